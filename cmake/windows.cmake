@@ -1,0 +1,96 @@
+# mingw-w64 build: the deliverables, the dist folder and the Windows-side tests.
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+set(VSHELL_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
+
+# The hook library: four undecorated stdcall exports on both targets.
+# The i686 definition file names the decorated symbols; --kill-at strips the
+# decoration from the export names while the import library keeps it.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(TRAPLINE_DEF trapline/trapline32.def)
+else()
+  set(TRAPLINE_DEF trapline/trapline.def)
+endif()
+add_library(trapline SHARED trapline/trapline.cpp ${TRAPLINE_DEF})
+target_include_directories(trapline PUBLIC ${CMAKE_SOURCE_DIR})
+set_target_properties(trapline PROPERTIES PREFIX "" IMPORT_PREFIX "lib")
+target_link_options(trapline PRIVATE ${VSHELL_STATIC_RUNTIME} -Wl,--kill-at)
+target_link_libraries(trapline PRIVATE user32 kernel32)
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  # ld's own import library loses the decoration; dlltool -k keeps it for callers.
+  add_custom_command(TARGET trapline POST_BUILD
+    COMMAND i686-w64-mingw32-dlltool -k -d ${CMAKE_SOURCE_DIR}/${TRAPLINE_DEF} -D trapline.dll -l $<TARGET_LINKER_FILE:trapline>)
+endif()
+
+set(VWIN_SOURCES "")
+foreach(dir IN LISTS VSHELL_SUBSYSTEMS)
+  file(GLOB _src CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/win/*.cpp")
+  list(APPEND VWIN_SOURCES ${_src})
+endforeach()
+list(FILTER VWIN_SOURCES EXCLUDE REGEX "_main\\.cpp$")
+add_library(vwin STATIC ${VWIN_SOURCES})
+target_link_libraries(vwin PUBLIC vcore trapline
+  comctl32 shell32 ole32 oleaut32 uuid gdi32 user32 kernel32 advapi32 psapi shlwapi msimg32 mpr powrprof windowscodecs htmlhelp)
+
+add_executable(v_shell WIN32 startup/win/v_shell_main.cpp)
+target_link_libraries(v_shell PRIVATE vwin)
+target_link_options(v_shell PRIVATE ${VSHELL_STATIC_RUNTIME} -municode)
+
+add_executable(shellback shellback/win/shellback_main.cpp)
+target_link_libraries(shellback PRIVATE vwin)
+target_link_options(shellback PRIVATE ${VSHELL_STATIC_RUNTIME} -municode)
+
+# dist/: the folder a Windows user copies as it is.
+set(VSHELL_DIST ${CMAKE_BINARY_DIR}/dist)
+add_custom_target(dist ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VSHELL_DIST}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:v_shell> $<TARGET_FILE:shellback> $<TARGET_FILE:trapline> ${VSHELL_DIST}
+  COMMAND bash ${CMAKE_SOURCE_DIR}/data/make-data.sh ${VSHELL_DIST}
+  DEPENDS v_shell shellback trapline
+  COMMENT "Assembling dist folder")
+
+if(VSHELL_TESTS AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+  enable_testing()
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+  # Small stand-in programs the tests start (a fake explorer.exe, markers, ...).
+  file(GLOB TOOL_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/integration/tools/*.cpp")
+  set(VSHELL_TOOLS "")
+  foreach(src IN LISTS TOOL_SOURCES)
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(tool_${name} WIN32 ${src})
+    set_target_properties(tool_${name} PROPERTIES OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+    target_link_libraries(tool_${name} PRIVATE vwin)
+    target_link_options(tool_${name} PRIVATE ${VSHELL_STATIC_RUNTIME} -municode)
+    list(APPEND VSHELL_TOOLS tool_${name})
+  endforeach()
+
+  # The Windows-side test client: a library every integration test links.
+  file(GLOB BENCH_LIB_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/integration/testbench/*.cpp")
+  add_library(testbench STATIC ${BENCH_LIB_SOURCES})
+  target_include_directories(testbench PUBLIC ${CMAKE_SOURCE_DIR}/tests/integration)
+  target_link_libraries(testbench PUBLIC vwin GTest::gtest)
+
+  # One executable and one CTest test per integration source file.
+  file(GLOB ITEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/integration/*_test.cpp")
+  foreach(src IN LISTS ITEST_SOURCES)
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(it_${name} ${src})
+    target_link_libraries(it_${name} PRIVATE testbench GTest::gtest_main)
+    target_link_options(it_${name} PRIVATE ${VSHELL_STATIC_RUNTIME})
+    add_dependencies(it_${name} dist ${VSHELL_TOOLS})
+    add_test(NAME integration.${name}
+      COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/wine-test.sh $<TARGET_FILE:it_${name}>)
+    set_tests_properties(integration.${name} PROPERTIES RUN_SERIAL TRUE TIMEOUT 600
+      ENVIRONMENT "VSHELL_DIST=${VSHELL_DIST};VSHELL_TOOLS=${CMAKE_BINARY_DIR}/tools")
+  endforeach()
+
+  file(GLOB WIN_BENCH_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/wine/*.cpp")
+  foreach(src IN LISTS WIN_BENCH_SOURCES)
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(bench_${name} ${src})
+    target_link_libraries(bench_${name} PRIVATE testbench)
+    target_link_options(bench_${name} PRIVATE ${VSHELL_STATIC_RUNTIME})
+  endforeach()
+endif()

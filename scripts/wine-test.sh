@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# wine-test.sh TEST.exe [args]: runs one Windows-side integration test binary
+# under wine64 in the shared test prefix, on Xvfb. Used by CTest.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+export VSHELL_RUN="${VSHELL_RUN:-$root/build/wine-run}"
+export VSHELL_XVFB="${VSHELL_XVFB-1}"
+source "$root/scripts/wine-env.sh"
+wine_start_display || exit 1
+wine_prepare_prefix
+export VSHELL_DIST_W="$(wine_path "$VSHELL_DIST")" VSHELL_TOOLS_W="$(wine_path "$VSHELL_TOOLS")"
+export VSHELL_SHOTS="$root/build/screenshots" VSHELL_SHOTS_W
+mkdir -p "$VSHELL_SHOTS"; VSHELL_SHOTS_W="$(wine_path "$VSHELL_SHOTS")"
+export WINEDEBUG=-all
+"$WINE" "$@"
+rc=$?
+wine_session_end
+exit $rc

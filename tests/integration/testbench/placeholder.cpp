@@ -1,0 +1,1 @@
+int placeholder_bench = 0;

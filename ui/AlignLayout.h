@@ -1,0 +1,18 @@
+#pragma once
+// Placement of child controls by alignment, as a form library does it:
+// top-aligned children stack down from the top, bottom-aligned up from the
+// bottom, then left and right ones share what is left, and a client-aligned
+// child fills the rest. Within a kind, earlier children sit further out.
+#include <vector>
+
+#include "ui/Geometry.h"
+
+enum class TAlign { None, Top, Bottom, Left, Right, Client };
+
+struct TAlignItem {
+  TAlign Align = TAlign::None;
+  TRect Bounds;        // in: current bounds (size is kept along the free axis); out: new bounds
+  bool Visible = true; // hidden children take no room
+};
+
+void AlignControls(const TRect& client, std::vector<TAlignItem>& items);

@@ -43,10 +43,14 @@ DWORD TForm::WindowExStyle() const {
   if (ToolWindow || BorderStyle == TBorderStyle::ToolWindow || BorderStyle == TBorderStyle::SizeToolWindow)
     s |= WS_EX_TOOLWINDOW;
   if (BorderStyle == TBorderStyle::Dialog) s |= WS_EX_DLGMODALFRAME;
+  if (Layered) s |= WS_EX_LAYERED;
   return s;
 }
 
-HWND TForm::ParentWindow() const { return OwnerWindow ? OwnerWindow : Application().Handle(); }
+HWND TForm::ParentWindow() const {
+  if (Unowned) return nullptr;
+  return OwnerWindow ? OwnerWindow : Application().Handle();
+}
 
 void TForm::Create() {
   CreateHandle();

@@ -18,8 +18,11 @@ public:
   bool ToolWindow = false; // no task button of its own
   int HelpContext = 0;
   bool VisibleOnRun = false; // the main form: shown when the message loop starts
-  // The window that owns this one; the application window when null.
+  // The window that owns this one; the application window when null, no
+  // owner at all when Unowned.
   HWND OwnerWindow = nullptr;
+  bool Unowned = false;
+  bool Layered = false;
 
   void SetCaption(const std::wstring& text) override;
   void Show();

@@ -103,11 +103,16 @@ public:
 
   void EraseSection(const std::wstring& section);
   void DeleteKey(const std::wstring& section, const std::wstring& key);
+  // Erases the section and writes values under the keys "0", "1", ... in
+  // order, in one rewrite of the file (nothing is written when the file
+  // already holds exactly that).
+  void WriteList(const std::wstring& section, const std::vector<std::wstring>& values);
 
 private:
-  struct TLoaded;
-  TLoaded Load();
-  void Store(const TLoaded& loaded);
+  // The decoded text; bom tells whether the file began with a UTF-8 byte
+  // order mark, which a rewrite keeps.
+  std::wstring LoadText(bool& bom);
+  void Store(const TIniDocument& doc, bool bom);
 
   std::wstring fileName_;
   IFileStore& files_;

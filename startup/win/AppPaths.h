@@ -7,7 +7,7 @@
 
 // The running executable's full path (long paths included).
 std::wstring ExeFullPath();
-// Its folder, without a trailing backslash.
+// Its folder, without a trailing backslash (also at a drive's root).
 std::wstring ExeFolder();
 // The executable's path with ".ini" / ".log" in place of ".exe".
 std::wstring ConfigFileName();

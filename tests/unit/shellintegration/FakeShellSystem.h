@@ -103,6 +103,6 @@ public:
   void Add(const std::wstring& line) override { Lines.push_back(line); }
   void AppendToLast(const std::wstring& text) override {
     if (Lines.empty()) Lines.emplace_back();
-    Lines.back() += text;
+    Lines.back() += L"... " + text;
   }
 };

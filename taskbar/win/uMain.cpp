@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "auxwindows/win/uShowMessageTransp.h"
-#include "shellintegration/win/ShellIntegrationWin.h"
+#include "shellintegration/win/Autorun.h"
+#include "shellintegration/win/DefaultShell.h"
+#include "shellintegration/win/ShellUtilsWin.h"
 #include "startup/win/AppPaths.h"
 #include "startup/win/OsServicesWin.h"
 #include "desktop/win/uDesktop.h"

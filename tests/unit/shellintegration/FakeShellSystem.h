@@ -102,6 +102,7 @@ public:
   std::vector<std::wstring> Lines;
   void Add(const std::wstring& line) override { Lines.push_back(line); }
   void AppendToLast(const std::wstring& text) override {
+    // As the run log does it: the last line, "... ", the text.
     if (Lines.empty()) Lines.emplace_back();
     Lines.back() += L"... " + text;
   }

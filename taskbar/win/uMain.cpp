@@ -5,9 +5,7 @@
 #include <cstdio>
 
 #include "auxwindows/win/uShowMessageTransp.h"
-#include "shellintegration/win/Autorun.h"
-#include "shellintegration/win/DefaultShell.h"
-#include "shellintegration/win/ShellUtilsWin.h"
+#include "shellintegration/win/ShellIntegrationWin.h"
 #include "startup/win/AppPaths.h"
 #include "startup/win/OsServicesWin.h"
 #include "desktop/win/uDesktop.h"

@@ -1,0 +1,53 @@
+#pragma once
+// The taskbar: the program's main form. Its creation does the shell's start-up
+// proper, its close the shutdown.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "startup/uLog.h"
+#include "ui/win/Form.h"
+
+// A shortcut's hot key and the shortcut file it opens.
+struct THotKeys {
+  unsigned short HotKey = 0;
+  std::wstring LinkPath;
+};
+
+class TfrmTaskbar : public TForm {
+public:
+  TfrmTaskbar();
+  ~TfrmTaskbar() override;
+
+  bool RunUnderExplorer = false;
+  std::unique_ptr<TLog> Log;
+  std::wstring TimeFormat;
+  std::vector<THotKeys> HotKeys;
+
+  TPanel plStart{L"plStart", this, this};
+  TButtonControl bbStart{L"bbStart", this, &plStart};
+  TPanel plClock{L"plClock", this, this};
+  TButtonControl btnClock{L"btnClock", this, &plClock};
+  TPanel Panel1{L"Panel1", this, this};
+  TPanel plEmpty{L"plEmpty", this, &Panel1};
+  TPanel tbQuickBar{L"tbQuickBar", this, &Panel1, "resizetoolpanel", TComponentKind::ToolBar};
+  TPanel plSysTray{L"plSysTray", this, &Panel1};
+  TPanel tbApplButtons{L"tbApplButtons", this, &Panel1, "panel", TComponentKind::ToolBar};
+  TTimer tmrClock{L"tmrClock", this, 500, [this] { tmrClockTimer(); }};
+
+  void bbStartClick();
+  void tmrClockTimer();
+  void ApplicationEvents1Exception(const std::wstring& message);
+
+protected:
+  void FormCreate() override;
+  void FormClose(TCloseAction& action) override;
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+private:
+  void SaveWinSettings();
+  void HideMinimizedWindows();
+  bool trayCreated_ = false;
+};
+
+extern TfrmTaskbar* frmTaskbar;

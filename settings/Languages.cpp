@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "startup/IniFile.h"
+
 namespace {
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
@@ -273,9 +275,17 @@ std::wstring FormatLangText(const std::wstring& pattern, const std::vector<std::
   return out;
 }
 
-TLanguages::TLanguages(ILanguageStore& store, std::wstring languageFolder, std::wstring configFile,
-                       TFormRegistry& forms)
-    : store_(store), folder_(std::move(languageFolder)), config_(std::move(configFile)), forms_(forms) {}
+std::vector<std::wstring> TIniLanguageStore::ReadSectionValues(const std::wstring& file, const std::wstring& section) {
+  return TIniFile(file, files_, codePage_).ReadSectionValues(section);
+}
+
+std::wstring TIniLanguageStore::ReadString(const std::wstring& file, const std::wstring& section,
+                                           const std::wstring& key, const std::wstring& defaultValue) {
+  return TIniFile(file, files_, codePage_).ReadString(section, key, defaultValue);
+}
+
+TLanguages::TLanguages(ILanguageStore& store, std::wstring languageFolder, std::wstring configFile, TFormList forms)
+    : store_(store), folder_(std::move(languageFolder)), config_(std::move(configFile)), forms_(std::move(forms)) {}
 
 std::wstring TLanguages::FileName() const { return folder_ + L"\\" + current_ + L".lng"; }
 
@@ -289,9 +299,8 @@ void TLanguages::TranslateForm(TComponent& form) {
 }
 
 void TLanguages::TranslateAllForms() {
-  // A copy: a form may be created or destroyed while another is translated.
-  const std::vector<TComponent*> forms = forms_.Forms();
-  for (TComponent* form : forms)
+  if (!forms_) return;
+  for (TComponent* form : forms_())
     if (form) TranslateForm(*form);
 }
 

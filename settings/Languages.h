@@ -4,11 +4,12 @@
 // form and its components by name; section "Messages" holds the texts that
 // code builds. Whatever a file lacks keeps the form's own text, and a
 // message key without an entry is shown as the key itself.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "startup/OsServices.h"
 #include "ui/Component.h"
-#include "ui/FormRegistry.h"
 
 struct TLangEntry {
   std::wstring Key;
@@ -55,12 +56,27 @@ public:
                                   const std::wstring& key, const std::wstring& defaultValue) = 0;
 };
 
+// The store over the INI files themselves.
+class TIniLanguageStore : public ILanguageStore {
+public:
+  TIniLanguageStore(IFileStore& files, ICodePage& codePage) : files_(files), codePage_(codePage) {}
+  std::vector<std::wstring> ReadSectionValues(const std::wstring& file, const std::wstring& section) override;
+  std::wstring ReadString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+                          const std::wstring& defaultValue) override;
+
+private:
+  IFileStore& files_;
+  ICodePage& codePage_;
+};
+
+// The forms the application owns, in creation order.
+using TFormList = std::function<std::vector<TComponent*>()>;
+
 class TLanguages {
 public:
   // languageFolder: the executable's folder followed by "\Languages";
   // configFile: the configuration file, for General/Language.
-  TLanguages(ILanguageStore& store, std::wstring languageFolder, std::wstring configFile,
-             TFormRegistry& forms);
+  TLanguages(ILanguageStore& store, std::wstring languageFolder, std::wstring configFile, TFormList forms);
 
   const std::wstring& Current() const { return current_; }
   // Sets the current language (not saved; the settings dialog saves it).
@@ -80,7 +96,7 @@ private:
   ILanguageStore& store_;
   std::wstring folder_;
   std::wstring config_;
-  TFormRegistry& forms_;
+  TFormList forms_;
   std::wstring current_ = L"English";
 };
 

@@ -81,8 +81,9 @@ std::wstring FormatDateTime(const std::wstring& pattern, const TDateTime& t, con
 // Translates a Windows date or time picture (d dd ddd dddd, M MM MMM MMMM,
 // y yy yyyy, g gg, h hh H HH, m mm, s ss, t tt, 'quoted text') into the
 // pattern language. The separators say which ":" and "/" of the picture may
-// stay as separators. A 12-hour picture without a marker formats with 24
-// hours, since the pattern language has no 12-hour clock without one.
+// stay as separators. A 12-hour picture without a marker after the hour
+// formats with 24 hours: the pattern language knows the 12-hour clock only
+// from a marker that follows the hour.
 std::wstring PictureToPattern(const std::wstring& picture, wchar_t dateSeparator = L'/',
                               wchar_t timeSeparator = L':');
 

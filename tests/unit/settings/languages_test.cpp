@@ -178,8 +178,8 @@ TEST(Languages, FilesMessagesAndAllForms) {
   store.files[deutsch][L"Messages"] = {L"Shutdown=Herunterfahren"};
   store.files[deutsch][L"frmFileManager"] = {L"Caption=Dateien"};
   store.files[deutsch][L"frmStart"] = {L"Caption=Start-Panel"};
-  TFormRegistry forms;
-  TLanguages languages(store, L"C:\\vs\\Languages", L"C:\\vs\\v_shell.ini", forms);
+  std::vector<TComponent*> forms;
+  TLanguages languages(store, L"C:\\vs\\Languages", L"C:\\vs\\v_shell.ini", [&] { return forms; });
 
   EXPECT_EQ(languages.Current(), L"English");
   EXPECT_EQ(languages.FileName(), english);
@@ -189,8 +189,7 @@ TEST(Languages, FilesMessagesAndAllForms) {
   TFakeControl start(L"frmStart", TComponentKind::Form, nullptr), fm(L"frmFileManager_1", TComponentKind::Form, nullptr);
   start.Add(L"Caption", TPropKind::String, std::wstring(L"Velmora shell"));
   fm.Add(L"Caption", TPropKind::String, std::wstring(L"Internal File Manager"));
-  forms.Add(&start);
-  forms.Add(&fm);
+  forms = {&start, &fm};
   store.requests.clear();
   languages.LoadLanguageName(false);
   EXPECT_EQ(languages.Current(), L"Deutsch");
@@ -214,8 +213,7 @@ TEST(Languages, FilesMessagesAndAllForms) {
 
 TEST(Languages, ConfigWithoutLanguageMeansEnglish) {
   TFakeStore store;
-  TFormRegistry forms;
-  TLanguages languages(store, L"L", L"cfg.ini", forms);
+  TLanguages languages(store, L"L", L"cfg.ini", nullptr);
   languages.SetCurrent(L"Deutsch");
   languages.LoadLanguageName(false);
   EXPECT_EQ(languages.Current(), L"English");

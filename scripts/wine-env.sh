@@ -34,7 +34,7 @@ wine_prepare_prefix() {
     "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     # A fresh prefix links Desktop, Documents ... to $HOME: make them real folders.
     local d
-    for d in "$WINEPREFIX"/drive_c/users/"$USER"/* "$WINEPREFIX"/drive_c/users/*/*; do
+    for d in "$WINEPREFIX"/drive_c/users/*/*; do
       if [ -L "$d" ]; then rm -f "$d"; mkdir -p "$d"; fi
     done
   fi

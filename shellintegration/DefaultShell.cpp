@@ -103,7 +103,7 @@ void SetDefaultShell(TPlatformFamily family, IShellSystem& sys, const std::wstri
     }
     sys.WriteSystemIni(L"boot", L"shell", QuoteIfBlank(value));
   }
-  if (log) log->AppendToLast(L"... done");
+  if (log) log->AppendToLast(L"done");
 }
 
 void AutorunAll(TPlatformFamily family, IShellSystem& sys, bool runUnderExplorer, IRunLog& log) {

@@ -47,11 +47,6 @@ std::wstring LowerPath(std::wstring path) {
   return path;
 }
 
-std::wstring ExtractFileName(const std::wstring& path) {
-  auto it = std::find_if(path.rbegin(), path.rend(), IsSeparator);
-  return std::wstring(it.base(), path.end());
-}
-
 std::wstring ExtractFilePath(const std::wstring& path) {
   auto it = std::find_if(path.rbegin(), path.rend(), IsSeparator);
   if (it == path.rend()) return {};

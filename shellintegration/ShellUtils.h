@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "startup/PathNames.h"
+
 using TColor = std::uint32_t; // 0x00BBGGRR
 
 // The two Windows families differ in where process lists, shell registration
@@ -31,8 +33,6 @@ std::wstring CaptionOrPlaceholder(std::wstring caption);
 
 // Lower-case form of a path, as the shell keys executables by it.
 std::wstring LowerPath(std::wstring path);
-// The part after the last "\" or "/".
-std::wstring ExtractFileName(const std::wstring& path);
 // The part before the last "\" or "/" (no trailing separator); empty when none.
 std::wstring ExtractFilePath(const std::wstring& path);
 // folder + "\" + name, without doubling a separator that folder ends with.

@@ -8,7 +8,7 @@
 #include "auxwindows/win/uShowMessageTransp.h"
 #include "desktop/win/uDesktop.h"
 #include "settings/win/uSettings.h"
-#include "shellintegration/win/Autorun.h"
+#include "shellintegration/win/ShellIntegrationWin.h"
 #include "startpanel/win/uStartPanel.h"
 #include "startup/win/uOnce.h"
 #include "taskbar/win/uMain.h"

@@ -3,8 +3,7 @@
 #include <cstdio>
 
 #include "auxwindows/win/uShowMessageTransp.h"
-#include "shellintegration/win/DefaultShell.h"
-#include "shellintegration/win/ShellUtilsWin.h"
+#include "shellintegration/win/ShellIntegrationWin.h"
 #include "startup/win/AppPaths.h"
 #include "startup/win/OsServicesWin.h"
 #include "trapline/trapline.h"

@@ -1,5 +1,6 @@
 #include "ui/win/Application.h"
 
+#include "startup/OsServices.h"
 #include "ui/win/Form.h"
 
 TApplication& TApplication::Instance() {
@@ -9,30 +10,7 @@ TApplication& TApplication::Instance() {
 
 HINSTANCE TApplication::ModuleHandle() const { return GetModuleHandleW(nullptr); }
 
-std::wstring Utf8ToWide(const std::string& s) {
-  if (s.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
-  if (n <= 0) {
-    // Not UTF-8: take it in the ANSI code page.
-    n = MultiByteToWideChar(CP_ACP, 0, s.data(), int(s.size()), nullptr, 0);
-    std::wstring w(size_t(std::max(n, 0)), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_ACP, 0, s.data(), int(s.size()), w.data(), n);
-    return w;
-  }
-  std::wstring w(size_t(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
-  return w;
-}
-
-std::string WideToUtf8(const std::wstring& s) {
-  if (s.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(size_t(std::max(n, 0)), '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, s.data(), int(s.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-std::wstring ExceptionText(const std::exception& e) { return Utf8ToWide(e.what()); }
+std::wstring ExceptionText(const std::exception& e) { return WideFromUtf8(e.what()); }
 
 LRESULT CALLBACK TApplication::AppWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(w, msg, wp, lp);

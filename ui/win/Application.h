@@ -75,5 +75,3 @@ inline TApplication& Application() { return TApplication::Instance(); }
 
 // The text of an exception for messages and log lines, in UTF-16.
 std::wstring ExceptionText(const std::exception& e);
-std::wstring Utf8ToWide(const std::string& s);
-std::string WideToUtf8(const std::wstring& s);

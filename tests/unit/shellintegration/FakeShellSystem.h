@@ -102,7 +102,8 @@ public:
   std::vector<std::wstring> Lines;
   void Add(const std::wstring& line) override { Lines.push_back(line); }
   void AppendToLast(const std::wstring& text) override {
+    // As the run log does it: the last line, "... ", the text.
     if (Lines.empty()) Lines.emplace_back();
-    Lines.back() += text;
+    Lines.back() += L"... " + text;
   }
 };

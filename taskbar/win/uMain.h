@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "startup/uLog.h"
+#include "taskbar/DateTimeFormat.h"
 #include "ui/win/Form.h"
 
 // A shortcut's hot key and the shortcut file it opens.
@@ -64,6 +65,9 @@ private:
   void HideMinimizedWindows();
   void ReassertTopmost();
   bool reassertingTopmost_ = false;
+  TFormatSettings formats_;
+  TDateTimePattern clockPattern_, hintPattern_;
+  std::wstring clockText_, hintText_;
 };
 
 extern TfrmTaskbar* frmTaskbar;

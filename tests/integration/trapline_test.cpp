@@ -227,4 +227,24 @@ TEST_F(Trapline, ProcessesLoadingTheLibraryAtOnceLeaveTheTargetIntact) {
                                            TrapWindowDestroyed}));
 }
 
+TEST_F(Trapline, RemoveShellHookFromAnotherProcessStopsTheEvents) {
+  // The restore tool calls RemoveShellHook in its own process before it asks
+  // the running shell to end.
+  TProcess tool = TProcess::Start(ToolPath(L"trapload"), L"\"" + LibraryPath() + L"\" /remove");
+  ASSERT_TRUE(tool.WaitExit());
+  ASSERT_EQ(tool.ExitCode(), 0u);
+
+  TProcess app = TProcess::Start(ToolPath(L"appwin"), L"/caption:Unwatched /show:1");
+  HWND w = app.WaitForWindow(L"VStandInApp");
+  ASSERT_TRUE(w);
+  Post(w, WM_CLOSE);
+  ASSERT_TRUE(app.WaitExit());
+
+  int again = 0;
+  target_->Run([&] { again = SetShellHook(target_->Handle()); });
+  EXPECT_EQ(again, 1);
+  Flush();
+  EXPECT_TRUE(CodesFor(w).empty());
+}
+
 } // namespace

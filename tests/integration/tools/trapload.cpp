@@ -4,6 +4,7 @@
 //   /go:NAME           wait for the named event before loading
 //   /hook:HEX          call SetShellHook with that window once loaded
 //   /report:HEX        post WM_APP + 0x51 (wParam: our window) to that window
+//   /remove            call RemoveShellHook once loaded, as the restore tool does
 //   /until:NAME        keep the library until the named event is set
 // Exit code 0, or 2 when the library or its exports could not be had.
 #include <windows.h>
@@ -27,11 +28,13 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   std::wstring dll, go, until;
   HWND hookTarget = nullptr, report = nullptr;
+  bool remove = false;
   for (int i = 1; i < argc; ++i) {
     std::wstring a = argv[i];
     if (a.rfind(L"/go:", 0) == 0) go = a.substr(4);
     else if (a.rfind(L"/until:", 0) == 0) until = a.substr(7);
     else if (a.rfind(L"/hook:", 0) == 0) hookTarget = HWND(ULONG_PTR(wcstoull(a.c_str() + 6, nullptr, 16)));
+    else if (a == L"/remove") remove = true;
     else if (a.rfind(L"/report:", 0) == 0) report = HWND(ULONG_PTR(wcstoull(a.c_str() + 8, nullptr, 16)));
     else dll = a;
   }
@@ -42,8 +45,11 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
   if (!lib) return 2;
   using TSetShellHook = int(WINAPI*)(HWND);
   auto setShellHook = reinterpret_cast<TSetShellHook>(GetProcAddress(lib, "SetShellHook"));
-  if (!setShellHook) return 2;
+  using TRemoveShellHook = int(WINAPI*)();
+  auto removeShellHook = reinterpret_cast<TRemoveShellHook>(GetProcAddress(lib, "RemoveShellHook"));
+  if (!setShellHook || !removeShellHook) return 2;
   if (hookTarget) setShellHook(hookTarget);
+  if (remove) removeShellHook();
 
   WNDCLASSW wc{};
   wc.lpfnWndProc = Proc;

@@ -117,7 +117,9 @@ void TfrmTaskbar::FormCreate() {
     Log = std::make_unique<TLog>(logName, OsFiles(), OsCodePage(), OsClock(), Application().DebugSwitch());
     Log->Add(RunUnderExplorer ? L"Run under explorer" : L"Run on Windows start");
 
+    CollectStartMenuHotKeys();
     if (!RunUnderExplorer) HideMinimizedWindows();
+    AddExistingTaskButtons();
 
     Log->Add(Format(L"Result of setting shell hook: %d", SetShellHook(Handle()) & 0x7F));
     Log->Add(Format(L"Result of setting keyboard hook: %d", SetKeyBoardHook() & 0x7F));
@@ -273,6 +275,12 @@ LRESULT TfrmTaskbar::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DISPLAYCHANGE:
       PlaceTaskbar();
       break;
+    case WM_TRAP_SHELLEVENT:
+      ShellHookMessage(wp, lp);
+      return 0;
+    case WM_TRAP_KEY:
+      KeyHookMessage(wp, lp);
+      return 0;
     case WM_WINDOWPOSCHANGING: {
       auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
       // Pushed down the z-order: go back into the topmost band first. The

@@ -41,7 +41,9 @@ bool TTaskButtons::ShellEvent(TWnd w, int code) {
       if (int i = IndexOf(w); i >= 0) Remove(size_t(i));
       break;
     case kShellWindowActivated:
-      MarkActive(w);
+      // Window 0 is a thread losing its activation, which can reach us after
+      // the next window's activation; it must not unmark that window.
+      if (w) MarkActive(w);
       break;
     case kShellWindowRedraw:
       if (int i = IndexOf(w); i >= 0) {

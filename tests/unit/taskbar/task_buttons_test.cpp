@@ -78,6 +78,9 @@ TEST(TaskButtons, ActivationMarksOneButtonAndDropsVanishedWindows) {
   };
   EXPECT_EQ(active(), (std::vector<bool>{false, true, false, true}));
 
+  f.tasks.ShellEvent(0, kShellWindowActivated); // a deactivation that arrives late
+  EXPECT_EQ(active(), (std::vector<bool>{false, true, false, true}));
+
   f.windows.Windows.erase(kA);
   f.windows.Windows.erase(kC);
   f.tasks.ShellEvent(kTool, kShellWindowActivated); // no button: all normal, ActiveWnd kept

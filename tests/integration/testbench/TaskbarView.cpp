@@ -1,0 +1,56 @@
+#include "testbench/TaskbarView.h"
+
+#include <algorithm>
+
+#include "testbench/WindowQuery.h"
+
+std::vector<TChildView> ChildrenOf(HWND parent) {
+  std::vector<TChildView> list;
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    TChildView v;
+    v.Handle = c;
+    v.Text = CaptionOf(c);
+    GetWindowRect(c, &v.Rect);
+    list.push_back(v);
+  }
+  std::stable_sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.Rect.left < b.Rect.left; });
+  return list;
+}
+
+HWND FindChildByTextPrefix(HWND root, const std::wstring& prefix) {
+  struct Search {
+    const std::wstring* prefix;
+    HWND found;
+  } s{&prefix, nullptr};
+  EnumChildWindows(
+      root,
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lp);
+        if (CaptionOf(w).rfind(*s->prefix, 0) == 0) {
+          s->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+HWND WaitForChildByTextPrefix(HWND root, const std::wstring& prefix, DWORD timeoutMs) {
+  HWND found = nullptr;
+  WaitFor([&] { return (found = FindChildByTextPrefix(root, prefix)) != nullptr; }, timeoutMs);
+  return found;
+}
+
+bool ClickAt(const RECT& r) {
+  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  const int sw = GetSystemMetrics(SM_CXSCREEN) - 1, sh = GetSystemMetrics(SM_CYSCREEN) - 1;
+  INPUT in[3] = {};
+  for (INPUT& i : in) i.type = INPUT_MOUSE;
+  in[0].mi.dx = x * 65535 / sw;
+  in[0].mi.dy = y * 65535 / sh;
+  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  return SendInput(3, in, sizeof(INPUT)) == 3;
+}

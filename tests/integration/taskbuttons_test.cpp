@@ -98,6 +98,8 @@ TEST_F(TaskButtons, ExactlyTheApplicationWindowsGetButtonsThatFollowTheirWindows
   EXPECT_NE(buttons[0].Text, alpha) << "shortened";
   EXPECT_EQ(buttons[0].Text.substr(buttons[0].Text.size() - 3), L"...");
   EXPECT_EQ(buttons[1].Text, beta);
+  // Painted before the picture is taken: an update across processes waits for it.
+  RedrawWindow(run_.Taskbar(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   SaveScreenshot(L"TaskButtons.ThreeButtons");
 
   // Activation: the active button is bold, so its caption is measured in bold.

@@ -7,6 +7,7 @@
 #include <shlobj.h>
 
 #include "shellintegration/win/ShellUtilsWin.h"
+#include "trapline/trapline.h"
 #include "ui/win/Application.h"
 
 namespace {
@@ -59,7 +60,13 @@ void TfrmTaskbar::ShellHookMessage(WPARAM window, LPARAM code) {
   try {
     if (Log) Log->AddDebug(L"ShellHookMessage");
     TaskButtons.Model().AppWindow = ToWnd(Application().Handle());
-    if (TaskButtons.Model().ShellEvent(TWnd(window), int(code))) LayoutTaskButtons();
+    if (!TaskButtons.Model().ShellEvent(TWnd(window), int(code))) return;
+    // A burst of events (a program opening or closing many windows) needs
+    // one layout after the last of them, not one per event: the result is
+    // the same, and each layout moves every button.
+    MSG next;
+    if (PeekMessageW(&next, Handle(), WM_TRAP_SHELLEVENT, WM_TRAP_SHELLEVENT, PM_NOREMOVE)) return;
+    LayoutTaskButtons();
   } catch (const std::exception& e) {
     if (Log) Log->Add(L"ShellHookMessage: " + ExceptionText(e));
   }

@@ -15,15 +15,19 @@ std::vector<HWND> TfrmTaskbar::TaskWindows() const { return TaskButtons.Windows(
 
 void TfrmTaskbar::SetTaskTextColors(TColor normal, TColor active) { TaskButtons.SetTextColors(normal, active); }
 
+namespace {
+
+BOOL CALLBACK CollectWindow(HWND w, LPARAM lp) {
+  reinterpret_cast<std::vector<HWND>*>(lp)->push_back(w);
+  return TRUE;
+}
+
+} // namespace
+
 void TfrmTaskbar::AddExistingTaskButtons() {
   // Collected first: a window made or destroyed while the list is walked
   // must not change the walk.
   std::vector<HWND> windows;
-  EnumWindows(
-      [](HWND w, LPARAM lp) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(lp)->push_back(w);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&windows));
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
   for (HWND w : windows) AddTaskButton(w);
 }

@@ -17,23 +17,26 @@ std::vector<TChildView> ChildrenOf(HWND parent) {
   return list;
 }
 
+namespace {
+
+struct TPrefixSearch {
+  const std::wstring* Prefix;
+  HWND Found;
+};
+
+BOOL CALLBACK MatchPrefix(HWND w, LPARAM lp) {
+  auto* s = reinterpret_cast<TPrefixSearch*>(lp);
+  if (CaptionOf(w).rfind(*s->Prefix, 0) != 0) return TRUE;
+  s->Found = w;
+  return FALSE;
+}
+
+} // namespace
+
 HWND FindChildByTextPrefix(HWND root, const std::wstring& prefix) {
-  struct Search {
-    const std::wstring* prefix;
-    HWND found;
-  } s{&prefix, nullptr};
-  EnumChildWindows(
-      root,
-      [](HWND w, LPARAM lp) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lp);
-        if (CaptionOf(w).rfind(*s->prefix, 0) == 0) {
-          s->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
+  TPrefixSearch s{&prefix, nullptr};
+  EnumChildWindows(root, MatchPrefix, reinterpret_cast<LPARAM>(&s));
+  return s.Found;
 }
 
 HWND WaitForChildByTextPrefix(HWND root, const std::wstring& prefix, DWORD timeoutMs) {

@@ -181,4 +181,13 @@ TEST_F(TaskButtons, AHungProgramLeavesTheButtonsAndTheClockAnswering) {
   hung.Resume();
 }
 
+// Windows that exist when the shell starts get their buttons at start-up.
+TEST(TaskButtonsAtStart, ExistingApplicationWindowsGetButtons) {
+  TShellRun run;
+  TProcess& early = run.StartTool(L"appwin", L"\"/caption:Open before the shell\"");
+  ASSERT_TRUE(early.WaitForWindow(L"VStandInApp"));
+  ASSERT_TRUE(run.Start());
+  EXPECT_TRUE(WaitForChildByTextPrefix(run.Taskbar(), L"Open before the shell"));
+}
+
 } // namespace

@@ -64,8 +64,12 @@ void TfrmTaskbar::ShellHookMessage(WPARAM window, LPARAM code) {
     // A burst of events (a program opening or closing many windows) needs
     // one layout after the last of them, not one per event: the result is
     // the same, and each layout moves every button.
+    // An event for the application window lays nothing out, so it cannot
+    // stand in for this one's layout.
     MSG next;
-    if (PeekMessageW(&next, Handle(), WM_TRAP_SHELLEVENT, WM_TRAP_SHELLEVENT, PM_NOREMOVE)) return;
+    if (PeekMessageW(&next, Handle(), WM_TRAP_SHELLEVENT, WM_TRAP_SHELLEVENT, PM_NOREMOVE) &&
+        TWnd(next.wParam) != TaskButtons.Model().AppWindow)
+      return;
     LayoutTaskButtons();
   } catch (const std::exception& e) {
     if (Log) Log->Add(L"ShellHookMessage: " + ExceptionText(e));

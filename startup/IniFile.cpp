@@ -49,7 +49,8 @@ bool SameName(View a, View b) {
 }
 
 // The name of a header line, or nothing. A line holding "=" is a key line
-// even when it is bracketed, so a key such as "[Old] Game" stays a key.
+// even when it is bracketed ("[Old]=[x]"), so that no key and value that a
+// write puts on a line can turn it into a header.
 std::optional<View> HeaderName(View line) {
   View t = Trim(line);
   if (t.size() < 2 || t.front() != L'[' || t.back() != L']' || t.find(L'=') != View::npos)
@@ -75,7 +76,6 @@ std::optional<std::size_t> MatchKey(View line, View key) {
   if (i >= line.size() || line[i] != L'=') return std::nullopt;
   return i;
 }
-
 
 // Walks the lines of every occurrence of a section, header lines excluded.
 template <typename F>

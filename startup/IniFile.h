@@ -105,8 +105,8 @@ public:
   void EraseSection(const std::wstring& section);
   void DeleteKey(const std::wstring& section, const std::wstring& key);
   // Erases the section and writes values under the keys "0", "1", ... in
-  // order, in one rewrite of the file (nothing is written when the file
-  // already holds exactly that).
+  // order, in one rewrite of the file; the section then stands last. Nothing
+  // is written when that would change no byte.
   void WriteList(const std::wstring& section, const std::vector<std::wstring>& values);
 
 private:

@@ -125,6 +125,7 @@ TEST(Taskbar, QuickLaunchButtonsInListingOrderStartTheirEntries) {
 
   TShellRun run;
   ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.WaitForLog(L"WMDisplayChange")); // the skin is applied
   HWND bar = run.Taskbar();
   // The quick launch bar starts right after the Start panel and plEmpty's row.
   std::vector<TChild> buttons;
@@ -215,6 +216,8 @@ TEST(Taskbar, TransparentMessageFadesInHoldsAndFadesOutWhereItWasLeft) {
 TEST(Taskbar, WinsTheStayOnTopFightWithinAMinute) {
   TShellRun run;
   ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.WaitForLog(L"WMDisplayChange"));
+  ASSERT_TRUE(WaitFor([] { return FindTopWindow(TWindowFilter{L"TfrmDesktop", std::nullopt, false, 0, true}); }));
   TTestWindowOptions wo;
   wo.Caption = L"Topmost rival";
   wo.Style = WS_POPUP;
@@ -231,6 +234,9 @@ TEST(Taskbar, WinsTheStayOnTopFightWithinAMinute) {
     }
     return false;
   };
+  // Leaving the topmost band and entering it again puts the rival on top (Wine
+  // ignores a plain repeat of HWND_TOPMOST).
+  SetWindowPos(rival.Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetWindowPos(rival.Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ASSERT_TRUE(WaitFor([&] { return !barAboveRival(); }, 2000)) << "the rival got above the bar";
   EXPECT_TRUE(WaitFor(barAboveRival, 62000)) << "the bar is back on top within the clock's minute";

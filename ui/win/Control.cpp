@@ -162,6 +162,11 @@ TRect TControl::AlignRect() const {
   return {r.Left + inset, r.Top + inset, std::max(r.Left + inset, r.Right - inset), std::max(r.Top + inset, r.Bottom - inset)};
 }
 
+void TControl::RealignTree() {
+  Realign();
+  for (TControl* c : children_) c->RealignTree();
+}
+
 void TControl::Realign() {
   std::vector<TAlignItem> items;
   std::vector<TControl*> aligned;

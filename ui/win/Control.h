@@ -52,6 +52,8 @@ public:
   TRect ClientRect() const { return {0, 0, bounds_.Width(), bounds_.Height()}; }
   // Places the aligned children again, inside AlignRect.
   void Realign();
+  // Realigns this control and every control below it (after a skin change).
+  void RealignTree();
   // The area aligned children share: the client area inside the look's border.
   TRect AlignRect() const;
 

@@ -13,7 +13,7 @@ python3 "$here/tools/make_icons.py" "$dist/Icons/System"
 # The program's own icon is not one of the fixed entries.
 mv -f "$dist/Icons/System/v_shell.ico" "$dist/Icons/v_shell.ico"
 cp -f "$here"/Skins/*.skn "$dist/Skins/"
-[ -d "$here/Languages" ] && cp -f "$here"/Languages/*.lng "$dist/Languages/" 2>/dev/null || true
+cp -f "$here"/Languages/*.lng "$dist/Languages/"
 cp -f "$here"/help/* "$dist/help/"
 if [ ! -f "$dist/wallpaper/wallpaper.jpg" ] || [ "$here/tools/make-wallpaper.sh" -nt "$dist/wallpaper/wallpaper.jpg" ]; then
   bash "$here/tools/make-wallpaper.sh" "$dist/wallpaper/wallpaper.jpg"

@@ -10,7 +10,9 @@
 #include "startup/win/OsServicesWin.h"
 #include "desktop/win/uDesktop.h"
 #include "taskbar/TaskbarShape.h"
+#include "taskbar/win/LocaleFormats.h"
 #include "trapline/trapline.h"
+#include "ui/win/PostedObjects.h"
 #include "ui/win/SkinPainter.h"
 #include "ui/win/Application.h"
 
@@ -30,20 +32,6 @@ bool PreviousRunCrashed(const std::wstring& logName) {
   if (!OsFiles().Exists(logName)) return false;
   return !TLog::Contains(L"Work end", logName, OsFiles(), OsCodePage()) &&
          !TLog::Contains(L"Main panel is shown first time", logName, OsFiles(), OsCodePage());
-}
-
-// The system's long time format as a pattern of the clock's date-time language.
-std::wstring DefaultTimeFormat() {
-  wchar_t fmt[128] = L"HH:mm:ss";
-  GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_STIMEFORMAT, fmt, int(std::size(fmt)));
-  std::wstring out;
-  for (const wchar_t* p = fmt; *p; ++p) {
-    if (*p == L'H' || *p == L'h') out += L'h';
-    else if (*p == L'm') out += L'n';
-    else if (*p == L't') { out += L"ampm"; while (p[1] == L't') ++p; }
-    else out += *p;
-  }
-  return L"d| " + out;
 }
 
 } // namespace
@@ -135,7 +123,10 @@ void TfrmTaskbar::FormCreate() {
     Log->Add(Format(L"Result of setting shell hook: %d", SetShellHook(Handle()) & 0x7F));
     Log->Add(Format(L"Result of setting keyboard hook: %d", SetKeyBoardHook() & 0x7F));
 
-    TimeFormat = OpenConfig().ReadString(L"Taskbar", L"TimeFormat", DefaultTimeFormat());
+    formats_ = SystemFormatSettings();
+    TimeFormat = OpenConfig().ReadString(L"Taskbar", L"TimeFormat", DefaultTimeFormat(formats_));
+    clockPattern_.Compile(TimeFormat, formats_);
+    hintPattern_.Compile(formats_.LongDateFormat, formats_);
     if (RunUnderExplorer) SaveWinSettings();
 
     if (crashSuspected && !RunUnderExplorer) {
@@ -211,6 +202,14 @@ void TfrmTaskbar::ApplyWorkArea() {
   TRect wa = TaskbarWorkArea(sw, sh);
   RECT rc = ToRECT(wa);
   SystemParametersInfoW(SPI_SETWORKAREA, 0, &rc, SPIF_SENDCHANGE);
+  if (Log) {
+    // The work area is per process under Wine; the debug line lets others see it.
+    RECT now{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &now, 0);
+    wchar_t line[96];
+    swprintf(line, std::size(line), L"Work area: %ld,%ld,%ld,%ld", now.left, now.top, now.right, now.bottom);
+    Log->AddDebug(line);
+  }
   for (HWND w : TaskWindows()) {
     if (!IsZoomed(w)) continue;
     SetWindowPos(w, nullptr, 0, 0, sw, sh - MaximizedBottomStrip, SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
@@ -265,12 +264,13 @@ void TfrmTaskbar::tmrClockTimer() {
     LayoutTaskButtons();
     frmDesktop->Show();
   }
-  SYSTEMTIME st;
-  GetLocalTime(&st);
-  wchar_t buf[32];
-  swprintf(buf, std::size(buf), L"%d| %02d:%02d:%02d", st.wDay, st.wHour, st.wMinute, st.wSecond);
-  btnClock.SetCaption(buf);
-  if (st.wSecond == 0) ReassertTopmost();
+  const TDateTime now = OsClock().Now();
+  // Both buffers keep their capacity: a tick allocates nothing once warm.
+  clockPattern_.Format(now, clockText_);
+  btnClock.SetCaption(clockText_);
+  hintPattern_.Format(now, hintText_);
+  if (btnClock.Hint != hintText_) btnClock.Hint = hintText_;
+  if (now.Second == 0) ReassertTopmost();
 }
 
 LRESULT TfrmTaskbar::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -282,6 +282,17 @@ LRESULT TfrmTaskbar::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DISPLAYCHANGE:
       PlaceTaskbar();
       break;
+    case WM_TASKBAR_DEFERRED_CLOSE:
+      // A dock host asks to have its windows closed once its own close is over.
+      if (IPostedObject* o = TPostedObjects::Find(reinterpret_cast<const void*>(wp))) o->DeferredClose();
+      return 0;
+    case WM_TASKBAR_FREE_OBJECT:
+      if (IPostedObject* o = TPostedObjects::Find(reinterpret_cast<const void*>(lp))) o->DeferredClose();
+      return 0;
+    case WM_TASKBAR_DEBUG_RAISE:
+      // Diagnostics: shows how an error escaping a handler reaches the user.
+      if (Application().DebugSwitch()) throw std::runtime_error("Test exception raised on request");
+      return 0;
     case WM_WINDOWPOSCHANGING: {
       auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
       // Pushed down the z-order: go back into the topmost band first. The

@@ -70,8 +70,8 @@ void TProcess::Detach() {
   pid_ = 0;
 }
 
-std::vector<TProcessEntry> ListProcesses() {
-  std::vector<TProcessEntry> all;
+std::vector<TListedProcess> ListProcesses() {
+  std::vector<TListedProcess> all;
   TFileHandle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   if (!snap) return all;
   PROCESSENTRY32W e{};

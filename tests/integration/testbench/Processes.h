@@ -45,13 +45,13 @@ private:
   DWORD pid_ = 0;
 };
 
-struct TProcessEntry {
+struct TListedProcess {
   DWORD Pid = 0;
   DWORD ParentPid = 0;
   std::wstring ExeName; // file name only, as the system lists it
 };
 
-std::vector<TProcessEntry> ListProcesses();
+std::vector<TListedProcess> ListProcesses();
 // Processes whose executable file name is exeName (case-blind).
 std::vector<DWORD> ProcessesByName(const std::wstring& exeName);
 // Every process started by pid, and their children in turn.

@@ -29,7 +29,8 @@ wine_start_display() {
 }
 
 wine_prepare_prefix() {
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  # A marker written last, so that a preparation cut short is done again.
+  if [ ! -f "$WINEPREFIX/.vshell-ready" ]; then
     "$WINE" wineboot -i >/dev/null 2>&1 || true
     "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     # A fresh prefix links Desktop, Documents ... to $HOME: make them real folders.
@@ -37,6 +38,7 @@ wine_prepare_prefix() {
     for d in "$WINEPREFIX"/drive_c/users/*/*; do
       if [ -L "$d" ]; then rm -f "$d"; mkdir -p "$d"; fi
     done
+    touch "$WINEPREFIX/.vshell-ready"
   fi
   wineserver -p >/dev/null 2>&1 || true
 }

@@ -53,7 +53,7 @@ public:
   // Posts the end-of-session query to the running shell's taskbar, if any.
   virtual void EndRunningShell() = 0;
   virtual std::wstring DesktopFolder() = 0;
-  virtual void DeleteFile(const std::wstring& path) = 0;
+  virtual void RemoveFile(const std::wstring& path) = 0;
 };
 
 // Runs every step once, in order; shell gives the registry and the shell

@@ -2,13 +2,9 @@
 
 #include <exception>
 
-namespace {
+#include "startup/OsServices.h"
 
-std::wstring Widen(const char* text) {
-  std::wstring out;
-  for (const char* p = text; p && *p; ++p) out += wchar_t((unsigned char)*p);
-  return out;
-}
+namespace {
 
 std::wstring Trim(const std::wstring& s) {
   auto b = s.find_first_not_of(L" \t");
@@ -45,7 +41,7 @@ void RunPieces(IShellSystem& sys, const std::vector<std::wstring>& pieces, IRunL
     try {
       sys.RunCommand(piece);
     } catch (const std::exception& e) {
-      log.Add(routine + Widen(e.what()));
+      log.Add(routine + ExceptionMessage(e));
     }
   }
 }

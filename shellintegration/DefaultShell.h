@@ -53,6 +53,7 @@ class IRunLog {
 public:
   virtual ~IRunLog() = default;
   virtual void Add(const std::wstring& line) = 0;
+  // Extends the last line with "... " and text.
   virtual void AppendToLast(const std::wstring& text) = 0;
 };
 

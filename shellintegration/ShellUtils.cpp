@@ -47,12 +47,6 @@ std::wstring LowerPath(std::wstring path) {
   return path;
 }
 
-std::wstring ExtractFilePath(const std::wstring& path) {
-  auto it = std::find_if(path.rbegin(), path.rend(), IsSeparator);
-  if (it == path.rend()) return {};
-  return std::wstring(path.begin(), it.base() - 1);
-}
-
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
   if (folder.empty() || IsSeparator(folder.back())) return folder + name;
   return folder + L"\\" + name;

@@ -33,8 +33,6 @@ std::wstring CaptionOrPlaceholder(std::wstring caption);
 
 // Lower-case form of a path, as the shell keys executables by it.
 std::wstring LowerPath(std::wstring path);
-// The part before the last "\" or "/" (no trailing separator); empty when none.
-std::wstring ExtractFilePath(const std::wstring& path);
 // folder + "\" + name, without doubling a separator that folder ends with.
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 

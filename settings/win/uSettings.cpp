@@ -40,4 +40,5 @@ void TfrmSettings::cbSkinClick() {
   }
   for (TForm* f : Application().Forms())
     if (f->Handle()) RedrawWindow(f->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
+  if (frmTaskbar) frmTaskbar->ApplyWorkArea();
 }

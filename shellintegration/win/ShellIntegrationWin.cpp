@@ -3,6 +3,7 @@
 #include "shellintegration/DefaultShell.h"
 #include "shellintegration/win/ShellSystemWin.h"
 #include "startup/uLog.h"
+#include "startup/win/AppPaths.h"
 
 namespace {
 
@@ -29,7 +30,15 @@ void SetDefaultShell(const std::wstring& command, TLog* log) {
 }
 
 void AutorunAll(bool runUnderExplorer, TLog& log) {
+  // Opening shortcuts and folders goes through shell objects.
+  TComScope com;
   TWinShellSystem sys;
   TLogSink sink(log);
   AutorunAll(CurrentPlatformFamily(), sys, runUnderExplorer, sink);
+}
+
+bool RestoreShellClick() {
+  // A console program: no console window should flash up over the desktop.
+  const std::wstring folder = ExeFolder();
+  return RunCommandLine(RestoreToolCommand(folder), SW_SHOWNORMAL, CREATE_NO_WINDOW, folder);
 }

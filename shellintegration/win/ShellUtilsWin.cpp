@@ -110,7 +110,7 @@ bool CreateShortcut(const std::wstring& target, const std::wstring& lnkPath, con
       FAILED(link->QueryInterface(IID_IPersistFile, file.put_void())))
     return false;
   link->SetPath(target.c_str());
-  link->SetWorkingDirectory(ExtractFilePath(target).c_str());
+  link->SetWorkingDirectory(ExtractFileDir(target).c_str());
   link->SetArguments(arguments.c_str());
   link->SetDescription(description.c_str());
   if (!iconFile.empty()) link->SetIconLocation(iconFile.c_str(), 0);
@@ -162,14 +162,4 @@ bool RunCommandLine(const std::wstring& commandLine, int show, DWORD flags, cons
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   return true;
-}
-
-std::wstring ModuleFolder() {
-  std::vector<wchar_t> buf(MAX_PATH);
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, buf.data(), DWORD(buf.size()));
-    if (n == 0) return {};
-    if (n < buf.size()) return ExtractFilePath(std::wstring(buf.data(), n));
-    buf.resize(buf.size() * 2);
-  }
 }

@@ -63,6 +63,3 @@ TBitmap IconToBitmap(HICON icon);
 // that paths outside the ANSI code page work. flags go to CreateProcess.
 bool RunCommandLine(const std::wstring& commandLine, int show, DWORD flags = 0,
                     const std::wstring& folder = std::wstring());
-
-// The folder of the running executable, without a trailing separator.
-std::wstring ModuleFolder();

@@ -7,6 +7,8 @@
 #include "auxwindows/win/uAbout.h"
 #include "auxwindows/win/uShowMessageTransp.h"
 #include "desktop/win/uDesktop.h"
+#include "settings/Languages.h"
+#include "settings/win/LanguagesWin.h"
 #include "settings/win/uSettings.h"
 #include "shellintegration/win/ShellIntegrationWin.h"
 #include "startpanel/win/uStartPanel.h"
@@ -40,6 +42,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
 
+  InitLanguages();
   app.SetTitle(L"Velmora Shell Replacement");
   app.CreateForm<TfrmTaskbar>();
   app.CreateForm<TfrmDesktop>();
@@ -47,6 +50,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   app.CreateForm<TfrmStart>();
   app.CreateForm<TfrmAbout>();
   app.CreateForm<TfrmSettings>();
+  TranslateAllForms();
   if (frmTaskbar && frmTaskbar->Log) AutorunAll(frmTaskbar->RunUnderExplorer, *frmTaskbar->Log);
   app.Run();
   app.Shutdown();

@@ -1,12 +1,18 @@
 #include "taskbar/win/uMain.h"
 
+#include <shellapi.h>
+
 #include <cstdio>
 
 #include "auxwindows/win/uShowMessageTransp.h"
 #include "shellintegration/win/ShellIntegrationWin.h"
 #include "startup/win/AppPaths.h"
 #include "startup/win/OsServicesWin.h"
+#include "desktop/win/uDesktop.h"
+#include "taskbar/TaskbarShape.h"
+#include "taskbar/win/LocaleFormats.h"
 #include "trapline/trapline.h"
+#include "ui/win/SkinPainter.h"
 #include "ui/win/Application.h"
 
 TfrmTaskbar* frmTaskbar = nullptr;
@@ -25,20 +31,6 @@ bool PreviousRunCrashed(const std::wstring& logName) {
   if (!OsFiles().Exists(logName)) return false;
   return !TLog::Contains(L"Work end", logName, OsFiles(), OsCodePage()) &&
          !TLog::Contains(L"Main panel is shown first time", logName, OsFiles(), OsCodePage());
-}
-
-// The system's long time format as a pattern of the clock's date-time language.
-std::wstring DefaultTimeFormat() {
-  wchar_t fmt[128] = L"HH:mm:ss";
-  GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_STIMEFORMAT, fmt, int(std::size(fmt)));
-  std::wstring out;
-  for (const wchar_t* p = fmt; *p; ++p) {
-    if (*p == L'H' || *p == L'h') out += L'h';
-    else if (*p == L'm') out += L'n';
-    else if (*p == L't') { out += L"ampm"; while (p[1] == L't') ++p; }
-    else out += *p;
-  }
-  return L"d| " + out;
 }
 
 } // namespace
@@ -79,6 +71,10 @@ TfrmTaskbar::TfrmTaskbar() : TForm(L"frmTaskbar", L"TfrmTaskbar") {
   plSysTray.ShowHint = true;
   tbApplButtons.Align = TAlign::Client;
   tbApplButtons.ShowHint = true;
+  // Two built-in images come first; quick launch icons are appended.
+  ImageList1.reset(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4));
+  HICON sample = LoadIconW(nullptr, IDI_APPLICATION);
+  for (int i = 0; i < 2; ++i) ImageList_AddIcon(ImageList1.get(), sample);
 }
 
 TfrmTaskbar::~TfrmTaskbar() {
@@ -126,7 +122,10 @@ void TfrmTaskbar::FormCreate() {
     Log->Add(Format(L"Result of setting shell hook: %d", SetShellHook(Handle()) & 0x7F));
     Log->Add(Format(L"Result of setting keyboard hook: %d", SetKeyBoardHook() & 0x7F));
 
-    TimeFormat = OpenConfig().ReadString(L"Taskbar", L"TimeFormat", DefaultTimeFormat());
+    formats_ = SystemFormatSettings();
+    TimeFormat = OpenConfig().ReadString(L"Taskbar", L"TimeFormat", DefaultTimeFormat(formats_));
+    clockPattern_.Compile(TimeFormat, formats_);
+    hintPattern_.Compile(formats_.LongDateFormat, formats_);
     if (RunUnderExplorer) SaveWinSettings();
 
     if (crashSuspected && !RunUnderExplorer) {
@@ -147,6 +146,17 @@ void TfrmTaskbar::FormCreate() {
       Log->Add(L"Help file assign error");
     }
     SetDefaultShell(ExeFullPath(), Log.get());
+
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
+                      KEY_READ, &key) == ERROR_SUCCESS) {
+      TRegKey folders(key);
+      wchar_t appData[MAX_PATH * 2] = {};
+      DWORD size = sizeof(appData) - sizeof(wchar_t), type = 0;
+      if (RegQueryValueExW(key, L"AppData", nullptr, &type, reinterpret_cast<BYTE*>(appData), &size) == ERROR_SUCCESS &&
+          (type == REG_SZ || type == REG_EXPAND_SZ))
+        FillQuickLaunch(std::wstring(appData) + L"\\Microsoft\\Internet Explorer\\Quick Launch");
+    }
     tmrClock.SetEnabled(true);
   } catch (const std::exception& e) {
     if (Log) Log->Add(L"FormCreate: " + ExceptionText(e));
@@ -169,12 +179,89 @@ void TfrmTaskbar::bbStartClick() {
   if (Log) Log->AddOnce(L"Begin of first main panel showing");
 }
 
+void TfrmTaskbar::PlaceTaskbar() {
+  if (Log) Log->Add(L"WMDisplayChange");
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  TRect b = TaskbarBounds(sw, sh);
+  SetBounds(b.Left, b.Top, b.Width(), b.Height());
+  if (Handle()) {
+    auto pts = TaskbarRegionPoints(plStart.Width(), plClock.Left(), plEmpty.Height(), b.Width());
+    POINT poly[10];
+    for (size_t i = 0; i < pts.size(); ++i) poly[i] = {pts[i].X, pts[i].Y};
+    // The system owns the region once it is set.
+    if (HRGN rgn = CreatePolygonRgn(poly, 10, WINDING)) {
+      if (!SetWindowRgn(Handle(), rgn, TRUE)) DeleteObject(rgn);
+    }
+  }
+  LayoutTaskButtons();
+}
+
+void TfrmTaskbar::ApplyWorkArea() {
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  TRect wa = TaskbarWorkArea(sw, sh);
+  RECT rc = ToRECT(wa);
+  SystemParametersInfoW(SPI_SETWORKAREA, 0, &rc, SPIF_SENDCHANGE);
+  for (HWND w : TaskWindows()) {
+    if (!IsZoomed(w)) continue;
+    SetWindowPos(w, nullptr, 0, 0, sw, sh - MaximizedBottomStrip, SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+    ShowWindowAsync(w, SW_SHOWMAXIMIZED);
+  }
+  PlaceTaskbar();
+}
+
+void TfrmTaskbar::FillQuickLaunch(const std::wstring& folder) {
+  WIN32_FIND_DATAW fd;
+  TFindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &fd));
+  if (!find) return;
+  int number = 0;
+  do {
+    // The listing's first two entries are "." and "..".
+    if (++number <= 2) continue;
+    const std::wstring path = folder + L"\\" + fd.cFileName;
+    auto button = std::make_unique<TButtonControl>(L"QuickButton" + std::to_wstring(number - 2), this, &tbQuickBar,
+                                                   TComponentKind::SkinSpeedButton, "button");
+    button->Flat = true;
+    button->ShowCaption = false;
+    button->Hint = path;
+    button->Images = ImageList1.get();
+    TIcon icon = GetShellIcon(path, true);
+    if (icon) button->ImageIndex = ImageList_AddIcon(ImageList1.get(), icon.get());
+    button->OnMouseDown = [path, folder](TControl&, TMouseButton, TPoint) {
+      ShellExecuteW(nullptr, nullptr, path.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
+    };
+    QuickButtons.push_back(std::move(button));
+  } while (FindNextFileW(find.get(), &fd));
+  constexpr int buttonWidth = 23;
+  int x = 0;
+  for (auto& b : QuickButtons) {
+    b->SetBounds(x + 1, 1, buttonWidth, 22);
+    b->CreateHandle();
+    x += buttonWidth + 1;
+  }
+  tbQuickBar.SetWidth(QuickButtons.empty() ? 0 : (buttonWidth + 1) * int(QuickButtons.size()) + 1);
+}
+
+void TfrmTaskbar::ReassertTopmost() {
+  // Wine keeps a topmost window's place on screen when HWND_TOPMOST is
+  // asserted again; leaving the band and entering it anew restacks it.
+  reassertingTopmost_ = true;
+  SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
+  SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
+  reassertingTopmost_ = false;
+}
+
 void TfrmTaskbar::tmrClockTimer() {
-  SYSTEMTIME st;
-  GetLocalTime(&st);
-  wchar_t buf[32];
-  swprintf(buf, std::size(buf), L"%d| %02d:%02d:%02d", st.wDay, st.wHour, st.wMinute, st.wSecond);
-  btnClock.SetCaption(buf);
+  if (frmDesktop && !frmDesktop->Visible()) {
+    LayoutTaskButtons();
+    frmDesktop->Show();
+  }
+  const TDateTime now = OsClock().Now();
+  // Both buffers keep their capacity: a tick allocates nothing once warm.
+  clockPattern_.Format(now, clockText_);
+  btnClock.SetCaption(clockText_);
+  hintPattern_.Format(now, hintText_);
+  if (btnClock.Hint != hintText_) btnClock.Hint = hintText_;
+  if (now.Second == 0) ReassertTopmost();
 }
 
 LRESULT TfrmTaskbar::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -183,6 +270,22 @@ LRESULT TfrmTaskbar::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       // The session may end; the shell closes itself either way.
       Close();
       return TRUE;
+    case WM_DISPLAYCHANGE:
+      PlaceTaskbar();
+      break;
+    case WM_WINDOWPOSCHANGING: {
+      auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+      // Pushed down the z-order: go back into the topmost band first. The
+      // guard keeps our own restacking from coming back here.
+      if (!reassertingTopmost_ && !(pos->flags & SWP_NOZORDER) && pos->hwndInsertAfter != HWND_TOP &&
+          pos->hwndInsertAfter != HWND_TOPMOST) {
+        reassertingTopmost_ = true;
+        SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        reassertingTopmost_ = false;
+      }
+      break;
+    }
     default:
       break;
   }

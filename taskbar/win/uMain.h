@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "startup/uLog.h"
+#include "taskbar/DateTimeFormat.h"
 #include "ui/win/Form.h"
 
 // A shortcut's hot key and the shortcut file it opens.
@@ -35,9 +36,24 @@ public:
   TPanel tbApplButtons{L"tbApplButtons", this, &Panel1, "panel", TComponentKind::ToolBar};
   TTimer tmrClock{L"tmrClock", this, 500, [this] { tmrClockTimer(); }};
 
+  // Quick launch: one flat button per entry of the folder, icons in ImageList1.
+  TImageListHandle ImageList1;
+  std::vector<std::unique_ptr<TButtonControl>> QuickButtons;
+
   void bbStartClick();
   void tmrClockTimer();
   void ApplicationEvents1Exception(const std::wstring& message);
+
+  // Bounds and window region at the bottom of the screen, then the task buttons.
+  void PlaceTaskbar();
+  // Reserves the bar's strip of the work area, refits maximised task windows
+  // and places the bar; run whenever a skin has been applied.
+  void ApplyWorkArea();
+  void FillQuickLaunch(const std::wstring& folder);
+  // Lays out the task buttons (filled in by the task button code).
+  virtual void LayoutTaskButtons() {}
+  // Windows of task buttons, for the work-area refit.
+  virtual std::vector<HWND> TaskWindows() const { return {}; }
 
 protected:
   void FormCreate() override;
@@ -47,7 +63,11 @@ protected:
 private:
   void SaveWinSettings();
   void HideMinimizedWindows();
-  bool trayCreated_ = false;
+  void ReassertTopmost();
+  bool reassertingTopmost_ = false;
+  TFormatSettings formats_;
+  TDateTimePattern clockPattern_, hintPattern_;
+  std::wstring clockText_, hintText_;
 };
 
 extern TfrmTaskbar* frmTaskbar;

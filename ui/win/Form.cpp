@@ -1,6 +1,7 @@
 #include "ui/win/Form.h"
 
 #include "ui/win/Application.h"
+#include "ui/win/SkinPainter.h"
 
 TForm::TForm(std::wstring name, std::wstring className)
     : TControl(std::move(name), TComponentKind::Form, nullptr, nullptr), className_(std::move(className)) {
@@ -114,4 +115,9 @@ LRESULT TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       break;
   }
   return TControl::HandleMessage(msg, wp, lp);
+}
+
+void TForm::Paint(HDC dc, const TRect& client) {
+  if (!Look.empty()) PaintLook(dc, client, Skin()->Look(Look), TLookState::Normal);
+  else FillSolid(dc, client, Color);
 }

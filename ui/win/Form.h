@@ -54,6 +54,8 @@ protected:
   DWORD WindowExStyle() const override;
   HWND ParentWindow() const override;
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  // The face only: a form's caption belongs in its title bar.
+  void Paint(HDC dc, const TRect& client) override;
 
 private:
   std::wstring className_;

@@ -38,7 +38,7 @@ public:
   void RemoveShellHook() override { ev_.push_back(L"remove hook"); }
   void EndRunningShell() override { ev_.push_back(L"end shell"); }
   std::wstring DesktopFolder() override { return Desktop; }
-  void DeleteFile(const std::wstring& path) override { ev_.push_back(L"delete file " + path); }
+  void RemoveFile(const std::wstring& path) override { ev_.push_back(L"delete file " + path); }
 
 private:
   std::vector<std::wstring>& ev_;

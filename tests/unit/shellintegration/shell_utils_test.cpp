@@ -35,10 +35,6 @@ TEST(ShellUtils, FixedTextForms) {
 }
 
 TEST(ShellUtils, PathsAndQuoting) {
-  EXPECT_EQ(ExtractFileName(L"C:\\a\\b.exe"), L"b.exe");
-  EXPECT_EQ(ExtractFileName(L"b.exe"), L"b.exe");
-  EXPECT_EQ(ExtractFilePath(L"C:\\a b\\c.exe"), L"C:\\a b");
-  EXPECT_EQ(ExtractFilePath(L"c.exe"), L"");
   EXPECT_EQ(JoinPath(L"C:\\x\\", L"y"), L"C:\\x\\y");
   EXPECT_EQ(JoinPath(L"C:\\x", L"y"), L"C:\\x\\y");
 

@@ -149,6 +149,19 @@ void TControl::SyncBoundsFromWindow() {
   bounds_ = FromRECT(wr);
 }
 
+TRect TControl::AlignRect() const {
+  TRect r = ClientRect();
+  if (Look.empty()) return r;
+  // Aligned children sit inside the look's border, as inside a panel's bevel.
+  int inset = 0;
+  switch (Skin()->Look(Look).Border) {
+    case TSkinBorder::None: break;
+    case TSkinBorder::Frame: inset = 2; break;
+    default: inset = 1; break;
+  }
+  return {r.Left + inset, r.Top + inset, std::max(r.Left + inset, r.Right - inset), std::max(r.Top + inset, r.Bottom - inset)};
+}
+
 void TControl::Realign() {
   std::vector<TAlignItem> items;
   std::vector<TControl*> aligned;
@@ -158,7 +171,7 @@ void TControl::Realign() {
       aligned.push_back(c);
     }
   if (aligned.empty()) return;
-  AlignControls(ClientRect(), items);
+  AlignControls(AlignRect(), items);
   inRealign_ = true;
   for (size_t i = 0; i < aligned.size(); ++i) {
     TControl* c = aligned[i];

@@ -50,8 +50,10 @@ public:
   void SetWidth(int w) { SetBounds(bounds_.Left, bounds_.Top, w, bounds_.Height()); }
   void SetHeight(int h) { SetBounds(bounds_.Left, bounds_.Top, bounds_.Width(), h); }
   TRect ClientRect() const { return {0, 0, bounds_.Width(), bounds_.Height()}; }
-  // Places the aligned children again.
+  // Places the aligned children again, inside AlignRect.
   void Realign();
+  // The area aligned children share: the client area inside the look's border.
+  TRect AlignRect() const;
 
   const std::wstring& Caption() const { return caption_; }
   virtual void SetCaption(const std::wstring& text);

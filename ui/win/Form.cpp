@@ -65,12 +65,9 @@ void TForm::Show() { SetVisible(true); }
 void TForm::Hide() { SetVisible(false); }
 
 void TForm::SetVisible(bool v) {
-  bool was = Visible();
+  // The show event comes first, so that it can place the form before it appears.
+  if (Handle() && v && !Visible()) FormShow();
   TControl::SetVisible(v);
-  if (Handle() && v && !was) {
-    ShowWindow(Handle(), SW_SHOWNA);
-    FormShow();
-  }
 }
 
 void TForm::Close() {

@@ -47,7 +47,7 @@ TEST(Startup, FreshStartLogsTheSpineAndRefusesASecondInstance) {
 
   HWND bar = FindTopWindow(L"TfrmTaskbar", L"TaskBar");
   ASSERT_TRUE(bar);
-  EXPECT_TRUE(IsWindowVisible(bar));
+  EXPECT_TRUE(WaitFor([bar] { return IsWindowVisible(bar) != FALSE; })) << "shown when the message loop starts";
   EXPECT_TRUE(GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_TOPMOST);
 
   TProcess second = TProcess::Start(exe, L"", run.Dir());

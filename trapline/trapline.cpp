@@ -75,6 +75,21 @@ bool MayGetButton(HWND w) {
   return !(ex & WS_EX_TOOLWINDOW) || (ex & WS_EX_APPWINDOW);
 }
 
+ULONG_PTR CaptionHash(HWND w) {
+  // InternalGetWindowText reads the stored text without sending a message.
+  wchar_t text[256];
+  int n = InternalGetWindowText(w, text, 256);
+  ULONG h = 2166136261u; // FNV-1a
+  for (int i = 0; i < n; ++i) h = (h ^ text[i]) * 16777619u;
+  return ULONG_PTR(h | 1); // never 0, which means "no property"
+}
+
+// The caption the shell reads along with "created", so that setting the same
+// text again later is no change.
+void RememberCaption(HWND w) {
+  if (g_captionAtom) SetPropW(w, MAKEINTATOM(g_captionAtom), HANDLE(CaptionHash(w)));
+}
+
 // A show is starting (the window is not visible yet).
 void OnShowStarting(HWND w) {
   if (!IsWindowVisible(w) && StateOf(w) != ShowGone) SetState(w, ShowPending);
@@ -85,6 +100,7 @@ void OnShowStarting(HWND w) {
 // activation that follows finds the window known.
 void ReportPendingShow(HWND w) {
   if (StateOf(w) == ShowPending && IsWindowVisible(w) && MayGetButton(w)) {
+    RememberCaption(w);
     PostShellEvent(w, TrapWindowCreated);
     SetState(w, ShowReported);
   }
@@ -93,7 +109,10 @@ void ReportPendingShow(HWND w) {
 void OnShown(HWND w) {
   TShowState s = StateOf(w);
   if (s == ShowGone) return;
-  if (s != ShowReported && IsWindowVisible(w) && MayGetButton(w)) PostShellEvent(w, TrapWindowCreated);
+  if (s != ShowReported && IsWindowVisible(w) && MayGetButton(w)) {
+    RememberCaption(w);
+    PostShellEvent(w, TrapWindowCreated);
+  }
   SetState(w, ShowNone);
 }
 
@@ -110,15 +129,6 @@ void OnDestroying(HWND w) {
   if (s == ShowGone) return;
   if (IsWindowVisible(w)) PostShellEvent(w, TrapWindowDestroyed);
   SetState(w, ShowGone);
-}
-
-ULONG_PTR CaptionHash(HWND w) {
-  // InternalGetWindowText reads the stored text without sending a message.
-  wchar_t text[256];
-  int n = InternalGetWindowText(w, text, 256);
-  ULONG h = 2166136261u; // FNV-1a
-  for (int i = 0; i < n; ++i) h = (h ^ text[i]) * 16777619u;
-  return ULONG_PTR(h | 1); // never 0, which means "no property"
 }
 
 void OnCaptionSet(HWND w) {

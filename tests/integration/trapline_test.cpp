@@ -98,6 +98,7 @@ TEST_F(Trapline, AnotherProcessWindowIsCreatedActivatedRenamedDestroyedOnceEachI
   ASSERT_TRUE(WaitForCodes(w, {TrapWindowCreated})) << "created is posted once the window is visible";
   EXPECT_TRUE(IsWindowVisible(w));
 
+  SetWindowTextW(w, L"Lifecycle"); // the caption it was shown with: no change
   ASSERT_TRUE(BringToFront(w));
   ASSERT_TRUE(WaitForCodes(w, {TrapWindowCreated, TrapWindowActivated}));
 

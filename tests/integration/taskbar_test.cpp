@@ -171,7 +171,7 @@ TEST(Taskbar, TransparentMessageFadesInHoldsAndFadesOutWhereItWasLeft) {
   TShellOptions o;
   o.Args = L"/debug";
   ASSERT_TRUE(run.Start(o));
-  ASSERT_TRUE(run.WaitForLog(L"Set default shell: "));
+  ASSERT_TRUE(run.WaitForLog(L"... done"));
 
   // An error escaping a handler is shown in a new message window titled "Error".
   ASSERT_TRUE(Post(run.Taskbar(), WM_USER + 201));

@@ -91,7 +91,7 @@ void TControl::CreateHandle() {
   THandleCounter::Add(THandleKind::Window);
   for (TControl* c : children_) c->CreateHandle();
   Realign();
-  if (!Hint.empty() || ShowHint) AddTool();
+  AddTool();
 }
 
 void TControl::DestroyHandle() {
@@ -210,9 +210,25 @@ void TControl::Invalidate() {
   if (handle_) InvalidateRect(handle_, nullptr, FALSE);
 }
 
+bool TControl::HintsShown() const {
+  for (const TControl* c = this; c; c = c->parent_)
+    if (c->ShowHint) return true;
+  return false;
+}
+
 void TControl::AddTool() {
-  // Hints show through one tooltip window per form.
-  (void)this;
+  // Hints show through one tooltip window per form; the text is asked for
+  // when the tip appears, so a hint can change at any time.
+  if (Kind() == TComponentKind::Form || !HintsShown()) return;
+  TForm* form = OwnerForm();
+  HWND tip = form ? form->TooltipWindow() : nullptr;
+  if (!tip) return;
+  TOOLINFOW ti{sizeof(ti)};
+  ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  ti.hwnd = handle_;
+  ti.uId = reinterpret_cast<UINT_PTR>(handle_);
+  ti.lpszText = LPSTR_TEXTCALLBACKW;
+  SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
 void TControl::PaintText(HDC dc, const TRect& area, const std::wstring& text, TColor color, UINT format) const {
@@ -303,6 +319,15 @@ LRESULT TControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONUP:
       if (OnMouseUp) OnMouseUp(*this, TMouseButton::Right, point());
       return 0;
+    case WM_NOTIFY: {
+      auto* hdr = reinterpret_cast<NMHDR*>(lp);
+      if (hdr->code == TTN_GETDISPINFOW) {
+        auto* info = reinterpret_cast<NMTTDISPINFOW*>(lp);
+        info->lpszText = const_cast<wchar_t*>(Hint.c_str());
+        return 0;
+      }
+      break;
+    }
     case WM_CAPTURECHANGED:
       if (pressed_) { pressed_ = false; Invalidate(); }
       return 0;

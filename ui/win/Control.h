@@ -108,6 +108,7 @@ private:
   void ApplyBounds();
   void TrackMouse();
   void AddTool();
+  bool HintsShown() const;
 
   HWND handle_ = nullptr;
   TControl* parent_;

@@ -11,6 +11,7 @@ TForm::TForm(std::wstring name, std::wstring className)
 TForm::~TForm() {
   if (!destroyed_) {
     destroyed_ = true;
+    tooltip_.reset();
     try {
       FormDestroy();
     } catch (const std::exception& e) {
@@ -57,6 +58,15 @@ void TForm::Create() {
   CreateHandle();
   for (TTimer* t : timers_) t->Arm();
   FormCreate();
+}
+
+HWND TForm::TooltipWindow() {
+  if (!tooltip_ && Handle())
+    tooltip_.reset(CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSW, nullptr,
+                                   WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr, Application().ModuleHandle(),
+                                   nullptr));
+  return tooltip_.get();
 }
 
 void TForm::SetCaption(const std::wstring& text) { TControl::SetCaption(text); }

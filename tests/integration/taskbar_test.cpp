@@ -154,7 +154,7 @@ TEST(Taskbar, LanguageFileRenamesWhatIsShown) {
   ASSERT_TRUE(run.SeedText(L"Languages\\Testish.lng",
                            L"[frmTaskbar]\r\nbbStart=ignored for a skinned button\r\nbtnClock.Hint=x\r\n"
                            L"[frmStart]\r\nCaption=Panel of tests\r\n"
-                           L"[frmShowMessTransp]\r\nlbMessageTitle=Renamed title\r\n"));
+                           L"[frmAbout]\r\nlbProgName=Renamed program\r\n"));
   ASSERT_TRUE(run.SeedIni(L"General", L"Language", L"Testish"));
   ASSERT_TRUE(run.Start());
   EXPECT_TRUE(WaitFor([] { return FindTopWindow(L"TfrmStart", L"Panel of tests"); }));
@@ -162,6 +162,12 @@ TEST(Taskbar, LanguageFileRenamesWhatIsShown) {
   for (const TChild& c : ChildrenOf(run.Taskbar()))
     if (c.Caption == L"Start") startUnchanged = true;
   EXPECT_TRUE(startUnchanged) << "a plain component entry does not reach a skinned button";
+  HWND about = FindTopWindow(TWindowFilter{L"TfrmAbout"});
+  ASSERT_TRUE(about);
+  bool renamed = false;
+  for (const TChild& c : ChildrenOf(about))
+    if (c.Caption == L"Renamed program") renamed = true;
+  EXPECT_TRUE(renamed) << "the label of the About box";
 }
 
 TEST(Taskbar, TransparentMessageFadesInHoldsAndFadesOutWhereItWasLeft) {

@@ -96,6 +96,7 @@ void TFlexDockTree::LoadLayout(TDockStream& s) {
   FreeZoneSubtree(Root);
   ReplacingZone = nullptr;
   DragZone = nullptr;
+  loadSkipped_ = false;
   BeginLayoutUpdate();
   try {
     ReadLayout(s);
@@ -159,6 +160,7 @@ void TFlexDockTree::ReadLayout(TDockStream& s) {
       }
       if (!attached) {
         FreeZone(z);
+        loadSkipped_ = true;
         continue;
       }
     }
@@ -263,5 +265,7 @@ void TFlexDockTree::FinishLoad() {
     Root = child;
     FreeZone(old);
   }
+  // Forms that were skipped leave room behind the last ones; they take it.
+  if (loadSkipped_) StretchLastZones(nullptr);
   if (Root->FirstChild) Root->RepairChildLimits();
 }

@@ -187,6 +187,7 @@ private:
   ICodePage& codePage_;
   // Every zone of the tree is owned here; links between zones are plain.
   std::vector<std::unique_ptr<TFlexDockZone>> zones_;
+  bool loadSkipped_ = false; // a layout record named a form that could not be attached
 
   TFlexDockZone* NewZone();
   void FreeZone(TFlexDockZone* zone);

@@ -154,6 +154,9 @@ struct DockRig {
     MakeTree();
     tree->SideBySide = sideBySide;
   }
+  // The tree and the owner's list point into the rig.
+  DockRig(const DockRig&) = delete;
+  DockRig& operator=(const DockRig&) = delete;
   void MakeTree() {
     site.manager = nullptr;
     tree = std::make_unique<TFlexDockTree>(site, codePage);

@@ -67,7 +67,10 @@ TFlexDockZone* TFlexDockTree::FindZoneAt(TPoint p, TDockHit& hit) const {
 
 int TFlexDockTree::NextSplitterLimit(const TFlexDockZone* zone) const {
   const int limit = zone->EffectiveLimit();
-  int result = zone->NextSibling ? zone->NextSibling->EffectiveLimit() : limit + zone->Extent();
+  // A hidden next sibling reads as empty (its limit is this zone's), which
+  // would pin the splitter; the bound is the next zone on screen.
+  const TFlexDockZone* next = zone->NextVisible();
+  int result = next ? next->EffectiveLimit() : limit + zone->Extent();
   const O axis = zone->Parent ? zone->Parent->Orientation : O::None;
   for (const auto& owned : zones_) {
     const TFlexDockZone* w = owned.get();
@@ -104,6 +107,9 @@ void TFlexDockTree::EndSplitterDrag() {
   const bool rows = z->Parent && z->Parent->Orientation == O::Horizontal;
   z->Limit = (rows ? DragPos.Y : DragPos.X) + SplitterWidth / 2;
   StretchLastZones(z->Parent);
+  // The clamp keeps the bar off the limits ahead of it, not off the rows or
+  // columns nested inside the zone it shrinks; those that no longer fit share.
+  if (z->Parent) z->Parent->RepairChildLimits();
   ForEachZoneFrom(z->Parent, [this](TFlexDockZone* w) { PlaceZone(w); });
   DragZone = nullptr;
   if (OnSplitterDragged) OnSplitterDragged(*this);

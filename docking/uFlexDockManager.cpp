@@ -173,26 +173,53 @@ void TFlexDockZone::ShareEvenly() {
   const int max = Size(Orientation);
   const int end = Origin(Orientation) + max;
   const int share = max / n;
+  struct TSpan {
+    TFlexDockZone* Zone;
+    int Begin, End;
+  };
+  std::vector<TSpan> moved; // inner children with their spans before the share
+  for (TFlexDockZone* c = FirstChild; c; c = c->NextSibling)
+    if (c->FirstChild && c->Visible()) moved.push_back({c, c->Begin(), c->EffectiveLimit()});
   for (TFlexDockZone* c = FirstChild; c; c = c->NextSibling) {
     if (!c->Visible()) continue;
     c->Limit = c->NextSibling ? c->Begin() + share : end;
     c->PlaceClient();
   }
+  // Limits are site positions: what is nested in a moved inner child along
+  // this axis moves and scales with it, as the old tree does under a new root.
+  for (const TSpan& m : moved) {
+    const int oldSize = m.End - m.Begin;
+    if (oldSize <= 0) continue;
+    const int newBegin = m.Zone->Begin();
+    const int newSize = m.Zone->EffectiveLimit() - newBegin;
+    if (newBegin == m.Begin && newSize == oldSize) continue;
+    Tree->ForEachZoneFrom(m.Zone->FirstChild, [&](TFlexDockZone* d) {
+      if (d->Parent->Orientation == Orientation)
+        d->Limit = newBegin + static_cast<int>(static_cast<long long>(d->Limit - m.Begin) * newSize / oldSize);
+    });
+  }
 }
 
-void TFlexDockZone::RepairChildLimits() {
+void TFlexDockZone::RepairChildLimits(int minExtent) {
   // A zone without orientation has no axis along which its children could be
   // out of place (only the root of one form is such a zone).
   if (Orientation == O::None) return;
+  // All children are checked before any is descended into: sharing evenly
+  // moves the earlier ones too, and what is nested in them must be checked
+  // against their new limits. One share puts every child in range.
+  // A shown zone thinner than minExtent (by default: without any extent) is
+  // as misplaced as one beyond its parent; hidden ones read as empty on purpose.
   const int end = ChildrenEnd();
   for (TFlexDockZone* c = FirstChild; c; c = c->NextSibling) {
     const int limit = c->EffectiveLimit();
-    if (limit < c->Begin() || limit > end) {
+    const int begin = c->Begin();
+    if (limit < begin || limit > end || (limit - begin < minExtent && c->Visible())) {
       ShareEvenly();
       Tree->ForEachZoneFrom(this, [this](TFlexDockZone* z) { Tree->PlaceZone(z); });
+      break;
     }
-    c->RepairChildLimits();
   }
+  for (TFlexDockZone* c = FirstChild; c; c = c->NextSibling) c->RepairChildLimits(minExtent);
 }
 
 void TFlexDockZone::ExtendLimit(int value) {
@@ -427,6 +454,9 @@ void TFlexDockTree::InsertBeside(TFlexDockZone* zone, TFlexDockZone* sibling, bo
       sibling->Parent->FirstChild = zone;
     sibling->PrevSibling = zone;
   }
+  // Linked in without any extent yet, so that its neighbours' spans read as
+  // they were until the share.
+  zone->Limit = zone->PrevSibling ? zone->PrevSibling->EffectiveLimit() : zone->Parent->Origin(zone->Parent->Orientation);
   zone->Parent->ShareEvenly();
   zone->Parent->RepairChildLimits();
 }
@@ -594,9 +624,10 @@ void TFlexDockTree::RefitToSite(bool force) {
   }
   if (Site.DockClientCount() > 0) {
     StretchLastZones(nullptr);
-    // A site that shrank below its inner limits would push forms out of it;
-    // such zones share their room evenly again.
-    Root->RepairChildLimits();
+    // A site that shrank below its inner limits would push forms out of it,
+    // or leave a last zone thinner than any splitter drag can make one (the
+    // grabber depth less the half splitter); such zones share evenly again.
+    Root->RepairChildLimits(GrabberDepth - SplitterWidth / 2);
     if (UpdateDepth == 0) ForEachZoneFrom(Root, [this](TFlexDockZone* z) { PlaceZone(z); });
   }
 }
@@ -658,9 +689,12 @@ void TFlexDockTree::RestoreZone(TFlexDockZone* z) {
     if (pLimit - p->Begin() - saved < room) {
       parent->ShareEvenly();
     } else {
-      p->ExtendLimit(pLimit - saved);
+      // p shrinks: rows or columns nested in it that no longer fit are
+      // caught by the repair; z grows back to p's old edge.
+      p->Limit = pLimit - saved;
       z->ExtendLimit(pLimit);
       p->RepairChildLimits();
+      z->RepairChildLimits();
     }
   } else if (TFlexDockZone* q = z->NextVisible()) {
     const int begin = z->Begin();
@@ -671,6 +705,8 @@ void TFlexDockTree::RestoreZone(TFlexDockZone* z) {
       q->RepairChildLimits();
     }
   }
+  // Sharing evenly moves inner zones too; what is nested in them must fit.
+  parent->RepairChildLimits();
   ForEachZoneFrom(parent, [this](TFlexDockZone* w) { PlaceZone(w); });
 }
 

@@ -48,7 +48,9 @@ public:
 
   void PlaceClient();
   void ShareEvenly();
-  void RepairChildLimits();
+  // Shares the children evenly when one lies outside this zone or is shown
+  // with less than minExtent, then repairs each child's own children.
+  void RepairChildLimits(int minExtent = 1);
   void ExtendLimit(int value);
   bool AttachByName(const std::wstring& name);
 

@@ -111,6 +111,11 @@ public:
     if (std::find(controls.begin(), controls.end(), c) == controls.end()) controls.push_back(c);
     if (std::find(clients.begin(), clients.end(), c) == clients.end()) clients.push_back(c);
   }
+  // A site realigns its controls when one is docked, undocked, shown or
+  // hidden, and that refits its dock manager.
+  void Realign() {
+    if (manager) manager->RefitToSite(false);
+  }
   void Remove(IDockControl* c) {
     controls.erase(std::remove(controls.begin(), controls.end(), c), controls.end());
     clients.erase(std::remove(clients.begin(), clients.end(), c), clients.end());
@@ -125,6 +130,7 @@ inline void FakeForm::ManualDock(IDockSite* site, IDockControl* drop, TAlign ali
     if (old->manager) old->manager->UndockClient(this);
     old->Remove(this);
     host = nullptr;
+    old->Realign();
   }
   if (!site) {
     ++floated;
@@ -133,12 +139,16 @@ inline void FakeForm::ManualDock(IDockSite* site, IDockControl* drop, TAlign ali
   host = static_cast<FakeSite*>(site);
   host->Add(this);
   if (host->manager) host->manager->DockClient(this, align, drop);
+  host->Realign();
 }
 
 inline void FakeForm::SetVisible(bool v) {
   if (visible_ == v) return;
   visible_ = v;
-  if (host && host->manager) host->manager->ClientVisibilityChanged(this, v);
+  if (host && host->manager) {
+    host->manager->ClientVisibilityChanged(this, v);
+    host->Realign();
+  }
 }
 
 // A site with its tree and a set of forms its owner knows by name.
@@ -214,7 +224,7 @@ inline std::string CheckDockInvariants(const TFlexDockTree& tree, const IDockSit
   if (root->Parent || root->PrevSibling || root->NextSibling) bad << "root has a parent or siblings; ";
   if (root->Client) bad << "root holds a form; ";
   if (tree.UpdateDepth != 0) bad << "update nesting left at " << tree.UpdateDepth << "; ";
-  std::set<const IDockControl*> held;
+  std::set<IDockControl*> held;
   int reachable = 0;
   std::vector<const TFlexDockZone*> pending{root};
   while (!pending.empty()) {
@@ -236,6 +246,8 @@ inline std::string CheckDockInvariants(const TFlexDockTree& tree, const IDockSit
       if (checkBounds && c->Visible() && z->Orientation != TDockOrientation::None) {
         const int l = c->EffectiveLimit();
         if (!first && l <= lastLimit) bad << "visible limits do not increase (" << lastLimit << ", " << l << "); ";
+        if (l <= c->Begin()) bad << "visible zone without extent (" << c->Begin() << ", " << l << "); ";
+        if (l > z->ChildrenEnd()) bad << "limit " << l << " beyond its parent's end " << z->ChildrenEnd() << "; ";
         lastLimit = l;
         first = false;
       }
@@ -245,11 +257,20 @@ inline std::string CheckDockInvariants(const TFlexDockTree& tree, const IDockSit
   if (reachable != tree.ZoneCount()) bad << tree.ZoneCount() - reachable << " zones outside the tree; ";
   if (checkBounds) {
     const TRect r = site.ClientRect();
-    for (const IDockControl* f : held) {
+    auto inside = [&](const TRect& b) {
+      return b.Left >= r.Left && b.Top >= r.Top && b.Right <= r.Right && b.Bottom <= r.Bottom;
+    };
+    for (IDockControl* f : held) {
       if (!f->Visible()) continue;
+      const TRect zone = tree.GetClientBounds(f);
+      if (!inside(zone))
+        bad << "zone outside the site (" << zone.Left << ',' << zone.Top << ',' << zone.Right << ',' << zone.Bottom
+            << "); ";
+      // A splitter dragged to its 12-pixel margin can leave a zone thinner than
+      // its grabber strip; such a form's size comes out negative and only its
+      // zone is placed.
       const TRect b = f->Bounds();
-      if (b.Left < r.Left || b.Top < r.Top || b.Right > r.Right || b.Bottom > r.Bottom || b.Right < b.Left ||
-          b.Bottom < b.Top)
+      if (b.Right >= b.Left && b.Bottom >= b.Top && !inside(b))
         bad << "form outside the site (" << b.Left << ',' << b.Top << ',' << b.Right << ',' << b.Bottom << "); ";
     }
   }

@@ -222,6 +222,25 @@ TEST(DockLayout, NestedZonesAwayFromTheOriginKeepTheirLimitsAsSitePositions) {
   EXPECT_EQ(e.Bounds(), (TRect{333, 162, 462, 300}));
   EXPECT_EQ(d.Bounds(), (TRect{466, 162, 600, 300}));
 
+  // A new root column in front of P: P moves from 200..600 to 400..600 and
+  // the columns nested in it keep their proportions inside it.
+  DockRig moved;
+  AddForms(moved, {L"A", L"B", L"C", L"D"});
+  TDockStream copy(Layout(600)
+                       .Zone(0, V, 300)
+                       .Zone(1, N, 200, "A")
+                       .Zone(1, H, 600)
+                       .Zone(2, N, 150, "B")
+                       .Zone(2, V, 300)
+                       .Zone(3, N, 400, "C")
+                       .Zone(3, N, 600, "D")
+                       .End());
+  moved.tree->LoadLayout(copy);
+  moved.Dock(L"E", TAlign::Right, moved.Find(L"A"));
+  EXPECT_EQ(DumpTree(*moved.tree),
+            "V 300\n  - 200 A\n  - 400 E\n  H 600\n    - 150 B\n    V 300\n      - 500 C\n      - 600 D\n");
+  EXPECT_EQ(CheckDockInvariants(*moved.tree, moved.site, true), "");
+
   // Hidden and shown again in place.
   c.SetVisible(false);
   EXPECT_EQ(e.Bounds(), (TRect{200, 162, 462, 300}));
@@ -269,8 +288,8 @@ TEST(DockLayout, LiftedColumnsStretchTheirRowsOverTheFreedSpace) {
 }
 
 // A form docked beside the whole tree (no drop form) across the root's axis:
-// the old tree is halved (rounding halves to even) and moved into the second
-// half, by half of the new root's own axis.
+// the old tree is halved and, when the form goes first, moved into the second
+// half by half of the new root's own axis; sharing then fits it to its half.
 TEST(DockLayout, NewRootHalvesAndShiftsTheOldTree) {
   DockRig rig({0, 0, 400, 601});
   FakeForm& a = rig.Dock(L"A");
@@ -283,15 +302,18 @@ TEST(DockLayout, NewRootHalvesAndShiftsTheOldTree) {
                                  "    - 200 A\n"
                                  "    H 400\n"
                                  "      - 450 B\n"
-                                 "      - 600 B2\n");
+                                 "      - 601 B2\n");
   EXPECT_EQ(c.Bounds(), (TRect{0, 12, 400, 296}));
   EXPECT_EQ(b.Bounds(), (TRect{200, 312, 400, 446}));
   EXPECT_EQ(CheckDockInvariants(*rig.tree, rig.site, true), "");
-  // After the form: no shift, the new form takes the rest.
-  DockRig after({0, 0, 400, 600});
+
+  // After the form: no shift. The halves round to even (601 -> 300, so the
+  // old tree already fits its half and B keeps 300 / 2 = 150).
+  DockRig after({0, 0, 400, 601});
   FakeForm& a2 = after.Dock(L"A");
-  after.Dock(L"B", TAlign::Right, &a2);
+  FakeForm& b2 = after.Dock(L"B", TAlign::Right, &a2);
+  after.Dock(L"B2", TAlign::Bottom, &b2);
   after.Dock(L"C", TAlign::Bottom, nullptr);
-  EXPECT_EQ(DumpTree(*after.tree),
-            "H 400\n  V 300\n    - 200 A\n    - 400 B\n  - 600 C\n");
+  EXPECT_EQ(DumpTree(*after.tree), "H 400\n  V 300\n    - 200 A\n    H 400\n      - 150 B\n      - 300 B2\n  - 601 C\n");
+  EXPECT_EQ(CheckDockInvariants(*after.tree, after.site, true), "");
 }

@@ -26,7 +26,7 @@ TEST(DockTree, FirstFormInSiteWithoutHeightTakesItsUndockHeightBelowTheGrabber) 
   DockRig rig({0, 0, 600, 0});
   FakeForm& a = rig.NewForm(L"A");
   a.undockHeight = 180;
-  rig.Dock(L"A");
+  rig.tree->DockClient(&a, TAlign::Right, nullptr);
   EXPECT_EQ(a.Bounds(), (TRect{0, 12, 600, 180}));
   ASSERT_NE(rig.tree->Root->FirstChild, nullptr);
   EXPECT_EQ(rig.tree->Root->FirstChild->Client, &a);

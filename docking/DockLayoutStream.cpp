@@ -204,7 +204,7 @@ void TFlexDockTree::FinishLoad() {
 
   // Puts the children of z in z's place among its siblings; the last one
   // reaches z's far edge.
-  auto splice = [this](TFlexDockZone* z, TFlexDockZone* from) {
+  auto splice = [](TFlexDockZone* z, TFlexDockZone* from) {
     TFlexDockZone* g = z->Parent;
     TFlexDockZone* first = from->FirstChild;
     TFlexDockZone* last = from->LastChild();

@@ -94,7 +94,14 @@ int TFlexDockZone::Origin(TDockOrientation axis) const {
 
 int TFlexDockZone::Size(TDockOrientation axis) const {
   const TFlexDockZone* root = Tree->Root;
-  if (!Parent || (Parent == root && Client && root->VisibleChildCount() == 1)) {
+  auto rootHasOneVisibleChild = [root] {
+    // Stops at the second: every placement asks, whatever the number of forms.
+    int n = 0;
+    for (const TFlexDockZone* c = root->FirstChild; c && n < 2; c = c->NextSibling)
+      if (c->Visible()) ++n;
+    return n == 1;
+  };
+  if (!Parent || (Parent == root && Client && rootHasOneVisibleChild())) {
     TRect r = Tree->Site.ClientRect();
     return axis == O::Horizontal ? r.Height() : r.Width();
   }

@@ -1,4 +1,5 @@
 # mingw-w64 build: the deliverables, the dist folder and the Windows-side tests.
+enable_language(RC)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 set(VSHELL_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
@@ -31,7 +32,14 @@ add_library(vwin STATIC ${VWIN_SOURCES})
 target_link_libraries(vwin PUBLIC vcore trapline
   comctl32 shell32 ole32 oleaut32 uuid gdi32 user32 kernel32 advapi32 psapi shlwapi msimg32 mpr powrprof windowscodecs htmlhelp)
 
-add_executable(v_shell WIN32 startup/win/v_shell_main.cpp)
+# The program icon is drawn at build time like the other icons.
+set(VSHELL_GEN ${CMAKE_BINARY_DIR}/gen)
+add_custom_command(OUTPUT ${VSHELL_GEN}/v_shell.ico
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/data/tools/make_icons.py ${VSHELL_GEN}
+  DEPENDS ${CMAKE_SOURCE_DIR}/data/tools/make_icons.py)
+set_source_files_properties(data/v_shell.rc PROPERTIES OBJECT_DEPENDS ${VSHELL_GEN}/v_shell.ico)
+add_executable(v_shell WIN32 startup/win/v_shell_main.cpp data/v_shell.rc)
+target_include_directories(v_shell PRIVATE ${VSHELL_GEN})
 target_link_libraries(v_shell PRIVATE vwin)
 target_link_options(v_shell PRIVATE ${VSHELL_STATIC_RUNTIME} -municode)
 
@@ -77,7 +85,9 @@ if(VSHELL_TESTS AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   foreach(src IN LISTS ITEST_SOURCES)
     get_filename_component(name ${src} NAME_WE)
     add_executable(it_${name} ${src})
-    target_link_libraries(it_${name} PRIVATE testbench GTest::gtest_main)
+    # Whole archive: the bench registers its failure screenshots by a static
+    # object that no test refers to.
+    target_link_libraries(it_${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,testbench>" GTest::gtest_main)
     target_link_options(it_${name} PRIVATE ${VSHELL_STATIC_RUNTIME})
     add_dependencies(it_${name} dist ${VSHELL_TOOLS})
     add_test(NAME integration.${name}

@@ -22,21 +22,34 @@ wine_start_display() {
     VSHELL_XVFB_PID=$!
     export DISPLAY=":$n"
     local i
-    for i in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.05; done
+    # Two runs (other worktrees) may pick the same free number at once and
+    # only one Xvfb gets it: go on only when the display's lock names ours.
+    for i in $(seq 1 200); do
+      kill -0 "$VSHELL_XVFB_PID" 2>/dev/null || break
+      if xdpyinfo >/dev/null 2>&1; then
+        [ "$(tr -dc 0-9 <"/tmp/.X$n-lock" 2>/dev/null)" = "$VSHELL_XVFB_PID" ] && return
+        break
+      fi
+      sleep 0.05
+    done
     kill "$VSHELL_XVFB_PID" 2>/dev/null || true
+    wait "$VSHELL_XVFB_PID" 2>/dev/null || true
+    VSHELL_XVFB_PID=""
   done
   echo "wine-env: could not start Xvfb" >&2; return 1
 }
 
 wine_prepare_prefix() {
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  # A marker written last, so that a preparation cut short is done again.
+  if [ ! -f "$WINEPREFIX/.vshell-ready" ]; then
     "$WINE" wineboot -i >/dev/null 2>&1 || true
     "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     # A fresh prefix links Desktop, Documents ... to $HOME: make them real folders.
     local d
-    for d in "$WINEPREFIX"/drive_c/users/"$USER"/* "$WINEPREFIX"/drive_c/users/*/*; do
+    for d in "$WINEPREFIX"/drive_c/users/*/*; do
       if [ -L "$d" ]; then rm -f "$d"; mkdir -p "$d"; fi
     done
+    touch "$WINEPREFIX/.vshell-ready"
   fi
   wineserver -p >/dev/null 2>&1 || true
 }

@@ -1,7 +1,59 @@
+// The shell's entry: the single-instance guard, the forms in their fixed
+// order, the language, the start-up programs, then the message loop.
 #include <windows.h>
-#include "trapline/trapline.h"
+#include <ole2.h>
+#include <shellapi.h>
+
+#include "auxwindows/win/uAbout.h"
+#include "auxwindows/win/uShowMessageTransp.h"
+#include "desktop/win/uDesktop.h"
+#include "settings/Languages.h"
+#include "settings/win/LanguagesWin.h"
+#include "settings/win/uSettings.h"
+#include "shellintegration/win/ShellIntegrationWin.h"
+#include "startpanel/win/uStartPanel.h"
+#include "startup/win/uOnce.h"
+#include "taskbar/win/uMain.h"
+#include "ui/win/Application.h"
+
+namespace {
+
+std::vector<std::wstring> CommandLineArgs() {
+  std::vector<std::wstring> args;
+  int argc = 0;
+  if (LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc)) {
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    LocalFree(argv);
+  }
+  return args;
+}
+
+} // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  SetShellHook(nullptr);
+  TApplication& app = Application();
+  app.SetArgs(CommandLineArgs());
+  app.Initialize();
+  if (!CreateInstanceMutex()) {
+    ActivatePreviousInstance();
+    return 0;
+  }
+  OleInitialize(nullptr);
+  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&icc);
+
+  InitLanguages();
+  app.SetTitle(L"Velmora Shell Replacement");
+  app.CreateForm<TfrmTaskbar>();
+  app.CreateForm<TfrmDesktop>();
+  app.CreateForm<TfrmShowMessTransp>();
+  app.CreateForm<TfrmStart>();
+  app.CreateForm<TfrmAbout>();
+  app.CreateForm<TfrmSettings>();
+  TranslateAllForms();
+  if (frmTaskbar && frmTaskbar->Log) AutorunAll(frmTaskbar->RunUnderExplorer, *frmTaskbar->Log);
+  app.Run();
+  app.Shutdown();
+  OleUninitialize();
   return 0;
 }

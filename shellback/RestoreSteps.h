@@ -1,0 +1,61 @@
+#pragma once
+// The restore tool's steps: give the session back to the standard shell with
+// the colours (and, on the 9x family, the work area) saved when the shell took
+// over. What the system must do comes through IRestoreSystem
+// and the shell registration places through IShellSystem (Win32:
+// shellback/win/RestoreSystemWin.h).
+#include <array>
+#include <string>
+
+#include "shellintegration/DefaultShell.h"
+
+// The system's metrics for minimised windows (the arrangement flags carry
+// the one that hides them).
+struct TMinimizedMetrics {
+  int Width = 0, HorzGap = 0, VertGap = 0, Arrange = 0;
+};
+inline constexpr int kArrangeHide = 8;
+
+struct TWorkArea {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  friend bool operator==(const TWorkArea&, const TWorkArea&) = default;
+};
+
+// The saved colours: WinSettings key, registry value name and system colour
+// slot, in the order they are set.
+struct TSavedColor {
+  const wchar_t* Key;
+  int Slot;
+};
+inline constexpr std::array<TSavedColor, 5> kSavedColors = {{
+    {L"ActiveTitle", 2},
+    {L"GradientActiveTitle", 27},
+    {L"TitleText", 9},
+    {L"Hilight", 13},
+    {L"HilightText", 14},
+}};
+
+class IRestoreSystem {
+public:
+  virtual ~IRestoreSystem() = default;
+  // An integer of section WinSettings of the shell's configuration file.
+  virtual int ReadWinSetting(const std::wstring& key, int def) = 0;
+  // Sets the session's colours, all in one call.
+  virtual void SetSessionColors(const std::array<int, 5>& slots, const std::array<TColor, 5>& colors) = 0;
+  virtual bool ReadMinimizedMetrics(TMinimizedMetrics& m) = 0;
+  // Stores them for the session and in the user profile.
+  virtual void WriteMinimizedMetrics(const TMinimizedMetrics& m) = 0;
+  // Sets the work area and tells every window.
+  virtual void SetWorkArea(const TWorkArea& area) = 0;
+  // Starts a program with the hidden show state.
+  virtual void StartHidden(const std::wstring& commandLine) = 0;
+  virtual void RemoveShellHook() = 0;
+  // Posts the end-of-session query to the running shell's taskbar, if any.
+  virtual void EndRunningShell() = 0;
+  virtual std::wstring DesktopFolder() = 0;
+  virtual void RemoveFile(const std::wstring& path) = 0;
+};
+
+// Runs every step once, in order; shell gives the registry and the shell
+// registration places. The result is the tool's exit code.
+int RunRestore(TPlatformFamily family, IShellSystem& shell, IRestoreSystem& sys);

@@ -1,0 +1,123 @@
+#include "shellintegration/win/ShellSystemWin.h"
+
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include "shellintegration/win/ShellUtilsWin.h"
+#include "ui/Component.h"
+#include "ui/win/Handles.h"
+
+namespace {
+
+class TWinRegKey : public IRegKey {
+public:
+  explicit TWinRegKey(HKEY key) : key_(key) {}
+
+  std::vector<std::wstring> ValueNames() override {
+    std::vector<std::wstring> names;
+    DWORD count = 0, maxLen = 0;
+    if (RegQueryInfoKeyW(key_.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &maxLen, nullptr,
+                         nullptr, nullptr) != ERROR_SUCCESS)
+      return names;
+    std::vector<wchar_t> buf(maxLen + 2);
+    for (DWORD i = 0; i < count; ++i) {
+      DWORD len = DWORD(buf.size());
+      if (RegEnumValueW(key_.get(), i, buf.data(), &len, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS)
+        names.emplace_back(buf.data(), len);
+    }
+    return names;
+  }
+
+  std::optional<std::wstring> ReadString(const std::wstring& name) override {
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExW(key_.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ))
+      return std::nullopt;
+    std::vector<wchar_t> buf(size / sizeof(wchar_t) + 1, 0);
+    size = DWORD(buf.size() * sizeof(wchar_t));
+    if (RegQueryValueExW(key_.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &size) !=
+        ERROR_SUCCESS)
+      return std::nullopt;
+    std::wstring text(buf.data()); // the stored text need not carry its terminator
+    if (type == REG_EXPAND_SZ) {
+      DWORD n = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
+      std::vector<wchar_t> out(n + 1, 0);
+      if (n && ExpandEnvironmentStringsW(text.c_str(), out.data(), n + 1)) text = out.data();
+    }
+    return text;
+  }
+
+  bool WriteString(const std::wstring& name, const std::wstring& value) override {
+    return RegSetValueExW(key_.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                          DWORD((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+  }
+
+  void DeleteValue(const std::wstring& name) override { RegDeleteValueW(key_.get(), name.c_str()); }
+
+private:
+  TRegKey key_;
+};
+
+} // namespace
+
+std::unique_ptr<IRegKey> TWinShellSystem::OpenKey(TRegRoot root, const std::wstring& path, bool create) {
+  HKEY base = root == TRegRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+  REGSAM access = create ? KEY_READ | KEY_WRITE : KEY_READ;
+  // The system reads the shell value from its own view of the registry; a
+  // 32-bit build on 64-bit Windows would otherwise write a redirected copy.
+  if (SameText(path, kWinlogonKey)) access |= KEY_WOW64_64KEY;
+  HKEY key = nullptr;
+  LONG rc = create ? RegCreateKeyExW(base, path.c_str(), 0, nullptr, 0, access, nullptr, &key, nullptr)
+                   : RegOpenKeyExW(base, path.c_str(), 0, access, &key);
+  if (rc != ERROR_SUCCESS) return nullptr;
+  return std::make_unique<TWinRegKey>(key);
+}
+
+std::wstring TWinShellSystem::ShortPath(const std::wstring& path) {
+  DWORD n = GetShortPathNameW(path.c_str(), nullptr, 0);
+  if (!n) return {};
+  std::vector<wchar_t> buf(n + 1, 0);
+  n = GetShortPathNameW(path.c_str(), buf.data(), DWORD(buf.size()));
+  return n && n < buf.size() ? std::wstring(buf.data(), n) : std::wstring();
+}
+
+void TWinShellSystem::WriteSystemIni(const std::wstring& section, const std::wstring& key, const std::wstring& value) {
+  // A bare file name means the file in the Windows folder.
+  WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), L"system.ini");
+}
+
+std::wstring TWinShellSystem::ReadWinIni(const std::wstring& section, const std::wstring& key) {
+  std::vector<wchar_t> buf(1024);
+  for (;;) {
+    DWORD n = GetProfileStringW(section.c_str(), key.c_str(), L"", buf.data(), DWORD(buf.size()));
+    if (n + 1 < buf.size() || buf.size() >= 65536) return std::wstring(buf.data(), n);
+    buf.resize(buf.size() * 4);
+  }
+}
+
+std::wstring TWinShellSystem::StartupFolder(bool allUsers) {
+  wchar_t path[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, allUsers ? CSIDL_COMMON_STARTUP : CSIDL_STARTUP, nullptr, SHGFP_TYPE_CURRENT, path)))
+    return {};
+  return path;
+}
+
+std::vector<TFolderEntry> TWinShellSystem::ListFolder(const std::wstring& folder) {
+  std::vector<TFolderEntry> entries;
+  WIN32_FIND_DATAW fd{};
+  TFindHandle find(FindFirstFileW(AppendPathName(folder, L"*").c_str(), &fd));
+  if (!find) return entries;
+  do {
+    entries.push_back({fd.cFileName, (fd.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0});
+  } while (FindNextFileW(find.get(), &fd));
+  return entries;
+}
+
+void TWinShellSystem::RunCommand(const std::wstring& commandLine) {
+  RunCommandLine(commandLine, SW_SHOWNORMAL);
+}
+
+void TWinShellSystem::OpenItem(const std::wstring& path, const std::wstring& folder) {
+  ShellExecuteW(nullptr, nullptr, path.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
+}

@@ -1,0 +1,49 @@
+#include "startup/win/uOnce.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "ui/win/Application.h"
+#include "ui/win/Handles.h"
+
+namespace {
+TKernelHandle g_mutex;
+bool g_first = false;
+} // namespace
+
+bool CreateInstanceMutex() {
+  wchar_t caption[257] = {};
+  GetWindowTextW(Application().Handle(), caption, 257);
+  std::wstring name = L"PREVINST:" + std::wstring(caption);
+  SetLastError(0);
+  g_mutex.reset(CreateMutexW(nullptr, TRUE, name.c_str()));
+  g_first = g_mutex.valid() && GetLastError() == 0;
+  return g_first;
+}
+
+bool IsFirstInstance() { return g_first; }
+
+void ActivatePreviousInstance() {
+  HWND app = Application().Handle();
+  wchar_t cls[257] = {}, caption[257] = {};
+  GetClassNameW(app, cls, 257);
+  GetWindowTextW(app, caption, 257);
+  HWND first = FindWindowExW(nullptr, nullptr, cls, caption);
+  if (!first) return;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(first, &pid);
+  if (pid != GetCurrentProcessId()) return;
+  HWND other = FindWindowExW(nullptr, first, cls, caption);
+  if (!other) return;
+  if (IsIconic(other)) {
+    ShowWindowAsync(other, SW_RESTORE);
+    return;
+  }
+  SetForegroundWindow(other);
+  HWND popup = GetLastActivePopup(other);
+  if (popup && popup != other && IsWindowVisible(popup) && IsWindowEnabled(popup))
+    BringWindowToTop(popup);
+  else
+    BringWindowToTop(other);
+}

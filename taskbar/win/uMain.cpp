@@ -1,0 +1,313 @@
+#include "taskbar/win/uMain.h"
+
+#include <shellapi.h>
+
+#include <cstdio>
+
+#include "auxwindows/win/uShowMessageTransp.h"
+#include "shellintegration/win/ShellIntegrationWin.h"
+#include "startup/win/AppPaths.h"
+#include "startup/win/OsServicesWin.h"
+#include "desktop/win/uDesktop.h"
+#include "taskbar/TaskbarShape.h"
+#include "taskbar/win/LocaleFormats.h"
+#include "trapline/trapline.h"
+#include "ui/win/PostedObjects.h"
+#include "ui/win/SkinPainter.h"
+#include "ui/win/Application.h"
+
+TfrmTaskbar* frmTaskbar = nullptr;
+
+namespace {
+
+std::wstring Format(const wchar_t* pattern, int value) {
+  wchar_t buf[256];
+  swprintf(buf, std::size(buf), pattern, value);
+  return buf;
+}
+
+// The crash check reads the previous run's log before it is replaced: the run
+// neither ended normally nor ever showed the start panel.
+bool PreviousRunCrashed(const std::wstring& logName) {
+  if (!OsFiles().Exists(logName)) return false;
+  return !TLog::Contains(L"Work end", logName, OsFiles(), OsCodePage()) &&
+         !TLog::Contains(L"Main panel is shown first time", logName, OsFiles(), OsCodePage());
+}
+
+} // namespace
+
+TfrmTaskbar::TfrmTaskbar() : TForm(L"frmTaskbar", L"TfrmTaskbar") {
+  frmTaskbar = this;
+  BorderStyle = TBorderStyle::None;
+  StayOnTop = true;
+  ToolWindow = true;
+  VisibleOnRun = true;
+  HelpContext = 8;
+  SetCaption(L"TaskBar");
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  SetBounds(0, sh - 30, sw, 30);
+
+  plStart.Align = TAlign::Left;
+  plStart.SetBounds(0, 0, 92, 30);
+  bbStart.SetBounds(4, 4, 84, 19);
+  bbStart.SetCaption(L"Start");
+  bbStart.Font.Bold = true;
+  bbStart.Margin = 12;
+  bbStart.Spacing = 5;
+  bbStart.OnClick = [this](TControl&) { bbStartClick(); };
+
+  plClock.Align = TAlign::Right;
+  plClock.SetBounds(0, 0, 92, 30);
+  plClock.ShowHint = true;
+  btnClock.SetBounds(4, 4, 84, 19);
+  btnClock.Font.Bold = true;
+
+  Panel1.Align = TAlign::Client;
+  plEmpty.Align = TAlign::Top;
+  plEmpty.SetHeight(6);
+  tbQuickBar.Align = TAlign::Left;
+  tbQuickBar.SetWidth(0);
+  plSysTray.Align = TAlign::Right;
+  plSysTray.SetWidth(18);
+  plSysTray.ShowHint = true;
+  tbApplButtons.Align = TAlign::Client;
+  tbApplButtons.ShowHint = true;
+  // Two built-in images come first; quick launch icons are appended.
+  ImageList1.reset(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4));
+  HICON sample = LoadIconW(nullptr, IDI_APPLICATION);
+  for (int i = 0; i < 2; ++i) ImageList_AddIcon(ImageList1.get(), sample);
+}
+
+TfrmTaskbar::~TfrmTaskbar() {
+  if (frmTaskbar == this) frmTaskbar = nullptr;
+}
+
+void TfrmTaskbar::ApplicationEvents1Exception(const std::wstring& message) {
+  ShowTransparentMessage(L"Error", message, 1);
+}
+
+void TfrmTaskbar::HideMinimizedWindows() {
+  MINIMIZEDMETRICS mm{sizeof(mm)};
+  if (!SystemParametersInfoW(SPI_GETMINIMIZEDMETRICS, sizeof(mm), &mm, 0)) return;
+  if (mm.iArrange & ARW_HIDE) return;
+  mm.iArrange |= ARW_HIDE;
+  SystemParametersInfoW(SPI_SETMINIMIZEDMETRICS, sizeof(mm), &mm, SPIF_UPDATEINIFILE);
+}
+
+void TfrmTaskbar::SaveWinSettings() {
+  TIniFile ini = OpenConfig();
+  RECT wa{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &wa, 0);
+  ini.WriteInteger(L"WinSettings", L"ScreenLeft", wa.left);
+  ini.WriteInteger(L"WinSettings", L"ScreenTop", wa.top);
+  ini.WriteInteger(L"WinSettings", L"ScreenRight", wa.right);
+  ini.WriteInteger(L"WinSettings", L"ScreenBottom", wa.bottom);
+  ini.WriteInteger(L"WinSettings", L"ActiveTitle", int(GetSysColor(COLOR_ACTIVECAPTION)));
+  ini.WriteInteger(L"WinSettings", L"GradientActiveTitle", int(GetSysColor(COLOR_GRADIENTACTIVECAPTION)));
+  ini.WriteInteger(L"WinSettings", L"TitleText", int(GetSysColor(COLOR_CAPTIONTEXT)));
+  ini.WriteInteger(L"WinSettings", L"Hilight", int(GetSysColor(COLOR_HIGHLIGHT)));
+  ini.WriteInteger(L"WinSettings", L"HilightText", int(GetSysColor(COLOR_HIGHLIGHTTEXT)));
+}
+
+void TfrmTaskbar::FormCreate() {
+  Application().OnException = [this](const std::wstring& m) { ApplicationEvents1Exception(m); };
+  try {
+    RunUnderExplorer = KillProcess(L"explorer.exe");
+    const std::wstring logName = LogFileName();
+    const bool crashSuspected = PreviousRunCrashed(logName);
+    Log = std::make_unique<TLog>(logName, OsFiles(), OsCodePage(), OsClock(), Application().DebugSwitch());
+    Log->Add(RunUnderExplorer ? L"Run under explorer" : L"Run on Windows start");
+
+    if (!RunUnderExplorer) HideMinimizedWindows();
+
+    Log->Add(Format(L"Result of setting shell hook: %d", SetShellHook(Handle()) & 0x7F));
+    Log->Add(Format(L"Result of setting keyboard hook: %d", SetKeyBoardHook() & 0x7F));
+
+    formats_ = SystemFormatSettings();
+    TimeFormat = OpenConfig().ReadString(L"Taskbar", L"TimeFormat", DefaultTimeFormat(formats_));
+    clockPattern_.Compile(TimeFormat, formats_);
+    hintPattern_.Compile(formats_.LongDateFormat, formats_);
+    if (RunUnderExplorer) SaveWinSettings();
+
+    if (crashSuspected && !RunUnderExplorer) {
+      int answer = MessageBoxW(Handle(),
+                               L"Perhaps program has not finished correctly last time.\r\nDo restore standart shell?",
+                               Application().Title().c_str(), MB_YESNO | MB_ICONWARNING | MB_TOPMOST);
+      if (answer == IDYES) {
+        SetDefaultShell(L"explorer.exe", Log.get());
+        WinExec("explorer.exe", SW_HIDE);
+        Log->Add(L"Work end");
+        return;
+      }
+    }
+
+    try {
+      Application().HelpFile = ExeFolder() + L"\\help\\v_shell.chm";
+    } catch (...) {
+      Log->Add(L"Help file assign error");
+    }
+    SetDefaultShell(ExeFullPath(), Log.get());
+
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
+                      KEY_READ, &key) == ERROR_SUCCESS) {
+      TRegKey folders(key);
+      wchar_t appData[MAX_PATH * 2] = {};
+      DWORD size = sizeof(appData) - sizeof(wchar_t), type = 0;
+      if (RegQueryValueExW(key, L"AppData", nullptr, &type, reinterpret_cast<BYTE*>(appData), &size) == ERROR_SUCCESS &&
+          (type == REG_SZ || type == REG_EXPAND_SZ))
+        FillQuickLaunch(std::wstring(appData) + L"\\Microsoft\\Internet Explorer\\Quick Launch");
+    }
+    tmrClock.SetEnabled(true);
+  } catch (const std::exception& e) {
+    if (Log) Log->Add(L"FormCreate: " + ExceptionText(e));
+  }
+}
+
+void TfrmTaskbar::FormClose(TCloseAction&) {
+  RemoveShellHook();
+  RemoveKeyBoardHook();
+  if (Log) {
+    try {
+      Log->Add(L"Work end");
+    } catch (const std::exception&) {
+    }
+    Log.reset();
+  }
+}
+
+void TfrmTaskbar::bbStartClick() {
+  if (Log) Log->AddOnce(L"Begin of first main panel showing");
+}
+
+void TfrmTaskbar::PlaceTaskbar() {
+  if (Log) Log->Add(L"WMDisplayChange");
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  TRect b = TaskbarBounds(sw, sh);
+  SetBounds(b.Left, b.Top, b.Width(), b.Height());
+  if (Handle()) {
+    auto pts = TaskbarRegionPoints(plStart.Width(), plClock.Left(), plEmpty.Height(), b.Width());
+    POINT poly[10];
+    for (size_t i = 0; i < pts.size(); ++i) poly[i] = {pts[i].X, pts[i].Y};
+    // The system owns the region once it is set.
+    if (HRGN rgn = CreatePolygonRgn(poly, 10, WINDING)) {
+      if (!SetWindowRgn(Handle(), rgn, TRUE)) DeleteObject(rgn);
+    }
+  }
+  LayoutTaskButtons();
+}
+
+void TfrmTaskbar::ApplyWorkArea() {
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  TRect wa = TaskbarWorkArea(sw, sh);
+  RECT rc = ToRECT(wa);
+  SystemParametersInfoW(SPI_SETWORKAREA, 0, &rc, SPIF_SENDCHANGE);
+  if (Log) {
+    // The work area is per process under Wine; the debug line lets others see it.
+    RECT now{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &now, 0);
+    wchar_t line[96];
+    swprintf(line, std::size(line), L"Work area: %ld,%ld,%ld,%ld", now.left, now.top, now.right, now.bottom);
+    Log->AddDebug(line);
+  }
+  for (HWND w : TaskWindows()) {
+    if (!IsZoomed(w)) continue;
+    SetWindowPos(w, nullptr, 0, 0, sw, sh - MaximizedBottomStrip, SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+    ShowWindowAsync(w, SW_SHOWMAXIMIZED);
+  }
+  PlaceTaskbar();
+}
+
+void TfrmTaskbar::FillQuickLaunch(const std::wstring& folder) {
+  WIN32_FIND_DATAW fd;
+  TFindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &fd));
+  if (!find) return;
+  int number = 0;
+  do {
+    // The listing's first two entries are "." and "..".
+    if (++number <= 2) continue;
+    const std::wstring path = folder + L"\\" + fd.cFileName;
+    auto button = std::make_unique<TButtonControl>(L"QuickButton" + std::to_wstring(number - 2), this, &tbQuickBar,
+                                                   TComponentKind::SkinSpeedButton, "button");
+    button->Flat = true;
+    button->ShowCaption = false;
+    button->Hint = path;
+    button->Images = ImageList1.get();
+    TIcon icon = GetShellIcon(path, true);
+    if (icon) button->ImageIndex = ImageList_AddIcon(ImageList1.get(), icon.get());
+    button->OnMouseDown = [path, folder](TControl&, TMouseButton, TPoint) {
+      ShellExecuteW(nullptr, nullptr, path.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
+    };
+    QuickButtons.push_back(std::move(button));
+  } while (FindNextFileW(find.get(), &fd));
+  constexpr int buttonWidth = 23;
+  int x = 0;
+  for (auto& b : QuickButtons) {
+    b->SetBounds(x + 1, 1, buttonWidth, 22);
+    b->CreateHandle();
+    x += buttonWidth + 1;
+  }
+  tbQuickBar.SetWidth(QuickButtons.empty() ? 0 : (buttonWidth + 1) * int(QuickButtons.size()) + 1);
+}
+
+void TfrmTaskbar::ReassertTopmost() {
+  // Wine keeps a topmost window's place on screen when HWND_TOPMOST is
+  // asserted again; leaving the band and entering it anew restacks it.
+  reassertingTopmost_ = true;
+  SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
+  SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
+  reassertingTopmost_ = false;
+}
+
+void TfrmTaskbar::tmrClockTimer() {
+  if (frmDesktop && !frmDesktop->Visible()) {
+    LayoutTaskButtons();
+    frmDesktop->Show();
+  }
+  const TDateTime now = OsClock().Now();
+  // Both buffers keep their capacity: a tick allocates nothing once warm.
+  clockPattern_.Format(now, clockText_);
+  btnClock.SetCaption(clockText_);
+  hintPattern_.Format(now, hintText_);
+  if (btnClock.Hint != hintText_) btnClock.Hint = hintText_;
+  if (now.Second == 0) ReassertTopmost();
+}
+
+LRESULT TfrmTaskbar::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_QUERYENDSESSION:
+      // The session may end; the shell closes itself either way.
+      Close();
+      return TRUE;
+    case WM_DISPLAYCHANGE:
+      PlaceTaskbar();
+      break;
+    case WM_TASKBAR_DEFERRED_CLOSE:
+      // A dock host asks to have its windows closed once its own close is over.
+      if (IPostedObject* o = TPostedObjects::Find(reinterpret_cast<const void*>(wp))) o->DeferredClose();
+      return 0;
+    case WM_TASKBAR_FREE_OBJECT:
+      if (IPostedObject* o = TPostedObjects::Find(reinterpret_cast<const void*>(lp))) o->DeferredClose();
+      return 0;
+    case WM_TASKBAR_DEBUG_RAISE:
+      // Diagnostics: shows how an error escaping a handler reaches the user.
+      if (Application().DebugSwitch()) throw std::runtime_error("Test exception raised on request");
+      return 0;
+    case WM_WINDOWPOSCHANGING: {
+      auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+      // Pushed down the z-order: go back into the topmost band first. The
+      // guard keeps our own restacking from coming back here.
+      if (!reassertingTopmost_ && !(pos->flags & SWP_NOZORDER) && pos->hwndInsertAfter != HWND_TOP &&
+          pos->hwndInsertAfter != HWND_TOPMOST) {
+        reassertingTopmost_ = true;
+        SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        reassertingTopmost_ = false;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return TForm::HandleMessage(msg, wp, lp);
+}

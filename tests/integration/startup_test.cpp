@@ -1,0 +1,140 @@
+// The shell's start and end as another program sees them: the log, the
+// taskbar window, the single instance, the end-of-session request, the crash
+// check with its restore offer, and what a start under a standard shell saves.
+#include <gtest/gtest.h>
+
+#include "testbench/Bench.h"
+
+namespace {
+
+const wchar_t kWinlogon[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
+
+// The restore offer is a standard message box of the shell's process.
+HWND FindRestoreQuestion(DWORD pid, DWORD timeoutMs) {
+  return WaitForWindow(TWindowFilter{L"#32770", std::nullopt, false, pid, true}, timeoutMs);
+}
+
+void Answer(HWND box, int id) {
+  HWND button = GetDlgItem(box, id);
+  ASSERT_TRUE(button);
+  Post(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(button));
+}
+
+// An old log in the shell's own format, as a previous run leaves it.
+std::wstring OldLog(const std::wstring& lines) {
+  return L"   *** Velmora Shell Replacement log - 1/1/2026 ***\r\n\r\n" + lines;
+}
+
+} // namespace
+
+TEST(Startup, FreshStartLogsTheSpineAndRefusesASecondInstance) {
+  TShellRun run;
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.WaitForLog(L"Set default shell: "));
+  auto lines = run.LogLines();
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[0].rfind(L"   *** Velmora Shell Replacement log - ", 0), 0u);
+  EXPECT_EQ(lines[0].substr(lines[0].size() - 4), L" ***");
+  EXPECT_EQ(lines[1], L"");
+  EXPECT_TRUE(run.LogHas(L" Run on Windows start"));
+  EXPECT_TRUE(run.LogHas(L" Result of setting shell hook: 1"));
+  EXPECT_TRUE(run.LogHas(L" Result of setting keyboard hook: 1"));
+  std::wstring exe = run.ExePath();
+  std::wstring command = exe.find(L' ') == std::wstring::npos ? exe : L"\"" + exe + L"\"";
+  EXPECT_TRUE(run.LogHas(L"Set default shell: " + command + L"... done"));
+  EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, kWinlogon, L"Shell"), command);
+  EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell"), command);
+
+  HWND bar = FindTopWindow(L"TfrmTaskbar", L"TaskBar");
+  ASSERT_TRUE(bar);
+  EXPECT_TRUE(WaitFor([bar] { return IsWindowVisible(bar) != FALSE; })) << "shown when the message loop starts";
+  EXPECT_TRUE(GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+  TProcess second = TProcess::Start(exe, L"", run.Dir());
+  ASSERT_TRUE(second.Valid());
+  EXPECT_TRUE(second.WaitExit(10000)) << "a second instance ends at once";
+  EXPECT_EQ(FindTopWindows(TWindowFilter{L"TfrmTaskbar"}).size(), 1u);
+  EXPECT_TRUE(run.Process().Running());
+}
+
+TEST(Startup, EndOfSessionQueryEndsTheShellWithWorkEnd) {
+  TShellRun run;
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.WaitForLog(L"Set default shell: "));
+  // What the restore tool does: class "TfrmTaskbar", caption "Taskbar" compared case-blind.
+  HWND bar = FindTopWindow(L"TfrmTaskbar", L"Taskbar", /*caseBlind=*/true);
+  ASSERT_TRUE(bar);
+  ASSERT_TRUE(Post(bar, WM_QUERYENDSESSION, 1, 0));
+  EXPECT_TRUE(run.Process().WaitExit(10000));
+  auto lines = run.LogLines();
+  ASSERT_FALSE(lines.empty());
+  const std::wstring& last = lines.back();
+  EXPECT_EQ(last.substr(last.size() - 8), L"Work end");
+}
+
+TEST(Startup, SuspiciousOldLogBringsTheRestoreOfferAndYesGivesTheSessionBack) {
+  TShellRun run;
+  ASSERT_TRUE(run.SeedText(L"v_shell.log", OldLog(L"10:00:00 Run on Windows start\r\n")));
+  TShellOptions o;
+  o.WaitForTaskbar = false;
+  ASSERT_TRUE(run.Start(o));
+  HWND box = FindRestoreQuestion(run.Process().Pid(), 15000);
+  ASSERT_TRUE(box) << "no restore question";
+  EXPECT_TRUE(run.LogHas(L"Run on Windows start"));
+  Answer(box, IDYES);
+  ASSERT_TRUE(run.WaitForLog(L"Work end", 10000));
+  EXPECT_TRUE(run.LogHas(L"Set default shell: explorer.exe... done"));
+  EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, kWinlogon, L"Shell"), L"explorer.exe");
+  EXPECT_TRUE(WaitFor([] { return !ProcessesByName(L"explorer.exe").empty(); }, 10000)) << "explorer started";
+  // The rest of the start-up is skipped: no clock.
+  HWND bar = WaitForWindow(TWindowFilter{L"TfrmTaskbar"}, 10000);
+  ASSERT_TRUE(bar);
+  EXPECT_FALSE(run.LogHas(L"Set default shell: " + run.ExePath()));
+  for (DWORD pid : ProcessesByName(L"explorer.exe")) TerminatePid(pid);
+}
+
+TEST(Startup, NoRestoreOfferWhenTheOldLogEndedWellOrReachedTheStartPanel) {
+  const std::wstring logs[] = {
+      OldLog(L"10:00:00 Run on Windows start\r\n10:05:00 Work end\r\n"),
+      OldLog(L"10:00:00 Run on Windows start\r\n10:01:00 Main panel is shown first time\r\n"),
+  };
+  for (const std::wstring& log : logs) {
+    TShellRun run;
+    ASSERT_TRUE(run.SeedText(L"v_shell.log", log));
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitForLog(L"Set default shell: "));
+    EXPECT_FALSE(FindRestoreQuestion(run.Process().Pid(), 0));
+    EXPECT_TRUE(run.Stop());
+  }
+}
+
+TEST(Startup, UnderExplorerSavesWorkAreaAndColoursAndNeverAsks) {
+  TShellRun run;
+  ASSERT_TRUE(run.SeedText(L"v_shell.log", OldLog(L"10:00:00 Run on Windows start\r\n")));
+  RECT wa{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &wa, 0);
+  TShellOptions o;
+  o.Mode = TShellStart::UnderExplorer;
+  ASSERT_TRUE(run.Start(o));
+  ASSERT_TRUE(run.WaitForLog(L"Set default shell: "));
+  EXPECT_TRUE(run.LogHas(L"Run under explorer"));
+  EXPECT_TRUE(run.Explorer().WaitExit()) << "the running explorer is ended";
+  EXPECT_FALSE(FindRestoreQuestion(run.Process().Pid(), 0));
+  EXPECT_EQ(run.Ini(L"WinSettings", L"ScreenLeft"), std::to_wstring(wa.left));
+  EXPECT_EQ(run.Ini(L"WinSettings", L"ScreenRight"), std::to_wstring(wa.right));
+  EXPECT_EQ(run.Ini(L"WinSettings", L"ScreenBottom"), std::to_wstring(wa.bottom));
+  EXPECT_EQ(run.Ini(L"WinSettings", L"ActiveTitle"), std::to_wstring(GetSysColor(COLOR_ACTIVECAPTION)));
+  EXPECT_EQ(run.Ini(L"WinSettings", L"GradientActiveTitle"), std::to_wstring(GetSysColor(COLOR_GRADIENTACTIVECAPTION)));
+  EXPECT_EQ(run.Ini(L"WinSettings", L"TitleText"), std::to_wstring(GetSysColor(COLOR_CAPTIONTEXT)));
+  EXPECT_EQ(run.Ini(L"WinSettings", L"Hilight"), std::to_wstring(GetSysColor(COLOR_HIGHLIGHT)));
+  EXPECT_EQ(run.Ini(L"WinSettings", L"HilightText"), std::to_wstring(GetSysColor(COLOR_HIGHLIGHTTEXT)));
+}
+
+TEST(Startup, AsTheShellWinSettingsStaysAsItWas) {
+  TShellRun run;
+  ASSERT_TRUE(run.SeedIni(L"WinSettings", L"ScreenRight", L"777"));
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.WaitForLog(L"Set default shell: "));
+  EXPECT_EQ(run.Ini(L"WinSettings", L"ScreenRight"), L"777");
+  EXPECT_EQ(run.Ini(L"WinSettings", L"ActiveTitle", L"none"), L"none");
+}

@@ -1,0 +1,140 @@
+#include "testbench/ShellRun.h"
+
+#include <stdexcept>
+
+#include "testbench/Env.h"
+#include "testbench/Files.h"
+
+namespace {
+constexpr wchar_t kRunsRoot[] = L"C:\\vtest";
+}
+
+TShellRun::TShellRun(const std::wstring& folder) {
+  dir_ = JoinPath(kRunsRoot, folder.empty() ? CurrentTestName() : folder);
+  if (!DeleteTree(dir_)) throw std::runtime_error("TShellRun: cannot clear the run folder");
+  std::wstring dist = DistDir();
+  if (dist.empty()) throw std::runtime_error("TShellRun: VSHELL_DIST_W is not set");
+  if (!CopyTree(dist, dir_)) throw std::runtime_error("TShellRun: cannot copy the dist folder");
+}
+
+TShellRun::~TShellRun() { Stop(); }
+
+std::wstring TShellRun::PathOf(const std::wstring& relative) const { return JoinPath(dir_, relative); }
+
+static void MakeParent(const std::wstring& path) {
+  size_t slash = path.find_last_of(L'\\');
+  if (slash != std::wstring::npos) MakeDirs(path.substr(0, slash));
+}
+
+bool TShellRun::SeedBytes(const std::wstring& relative, const std::string& bytes) {
+  MakeParent(PathOf(relative));
+  return WriteBytes(PathOf(relative), bytes);
+}
+
+bool TShellRun::SeedText(const std::wstring& relative, const std::wstring& ansiText) {
+  MakeParent(PathOf(relative));
+  return WriteAnsiText(PathOf(relative), ansiText);
+}
+
+bool TShellRun::SeedCopy(const std::wstring& sourcePath, const std::wstring& relative) {
+  MakeParent(PathOf(relative));
+  return CopyFileW(sourcePath.c_str(), PathOf(relative).c_str(), FALSE) != FALSE;
+}
+
+bool TShellRun::SeedIni(const std::wstring& section, const std::wstring& key, const std::wstring& value) {
+  return IniWrite(IniPath(), section, key, value);
+}
+
+bool TShellRun::Start(const TShellOptions& o) {
+  if (shell_.Valid()) throw std::logic_error("TShellRun: started twice");
+  // Our own windowed process keeps Wine from restarting its explorer once it
+  // is ended; a hidden window is enough.
+  if (!anchor_) {
+    TTestWindowOptions a;
+    a.Caption = L"Bench anchor";
+    a.Style = WS_POPUP;
+    a.ExStyle = WS_EX_TOOLWINDOW;
+    a.Show = false;
+    anchor_ = std::make_unique<TTestWindow>(a);
+  }
+  EndExplorer();
+  if (o.Mode == TShellStart::UnderExplorer) {
+    explorer_ = TProcess::Start(ToolPath(L"explorer"));
+    if (!explorer_.WaitForWindow(kExplorerClass)) return false;
+  }
+  shell_ = TProcess::Start(ExePath(), o.Args, dir_);
+  if (!o.WaitForTaskbar) return true;
+  taskbar_ = WaitForWindow(TWindowFilter{kTaskbarClass, std::nullopt, false, shell_.Pid()}, o.Timeout);
+  return taskbar_ != nullptr;
+}
+
+TProcess& TShellRun::StartTool(const std::wstring& name, const std::wstring& args) {
+  tools_.push_back(std::make_unique<TProcess>(TProcess::Start(ToolPath(name), args)));
+  return *tools_.back();
+}
+
+std::vector<std::wstring> TShellRun::LogLines() const { return ReadAnsiLines(LogPath()); }
+
+bool TShellRun::LogHas(const std::wstring& text) const {
+  for (auto& line : LogLines())
+    if (line.find(text) != std::wstring::npos) return true;
+  return false;
+}
+
+bool TShellRun::WaitForLog(const std::wstring& text, DWORD timeoutMs) const {
+  return WaitFor([&] { return LogHas(text); }, timeoutMs, 20);
+}
+
+std::wstring TShellRun::Ini(const std::wstring& section, const std::wstring& key, const std::wstring& def) const {
+  return IniRead(IniPath(), section, key).value_or(def);
+}
+
+static ULONGLONG FileTimeValue(const FILETIME& t) { return (ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
+
+// Opens the shell's descendants by handle, so that ending them later can hit
+// nothing else. A process counts only when it began while the shell lived:
+// after the shell has ended its id may name another process.
+void TShellRun::CollectDescendants() {
+  FILETIME created, exited, k, u;
+  if (!GetProcessTimes(shell_.Handle(), &created, &exited, &k, &u)) return;
+  bool ended = !shell_.Running();
+  for (DWORD pid : DescendantsOf(shell_.Pid())) {
+    bool known = false;
+    for (auto& d : descendants_) known = known || d.first == pid;
+    if (known) continue;
+    TKernelHandle h(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    FILETIME c, e, kk, uu;
+    if (!h || !GetProcessTimes(h.get(), &c, &e, &kk, &uu)) continue;
+    if (FileTimeValue(c) < FileTimeValue(created)) continue;
+    if (ended && FileTimeValue(c) > FileTimeValue(exited)) continue;
+    descendants_.emplace_back(pid, std::move(h));
+  }
+}
+
+bool TShellRun::Stop(DWORD timeoutMs) {
+  bool endedByItself = true;
+  if (shell_.Running()) {
+    CollectDescendants();
+    HWND bar = FindTopWindow(TWindowFilter{kTaskbarClass, std::nullopt, false, shell_.Pid()});
+    if (bar) Post(bar, WM_QUERYENDSESSION, 1, 0);
+    endedByItself = bar && shell_.WaitExit(timeoutMs);
+  }
+  EndLeftovers();
+  return endedByItself;
+}
+
+void TShellRun::EndLeftovers() {
+  if (shell_.Valid()) {
+    CollectDescendants();
+    shell_.Kill();
+  }
+  for (auto& d : descendants_) {
+    TerminateProcess(d.second.get(), 1);
+    WaitForSingleObject(d.second.get(), kDefaultWait);
+  }
+  descendants_.clear();
+  for (auto& t : tools_) t->Kill();
+  tools_.clear();
+  explorer_.Kill();
+  taskbar_ = nullptr;
+}

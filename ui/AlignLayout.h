@@ -9,7 +9,9 @@
 
 #include "ui/Geometry.h"
 
-enum class TAlign { None, Top, Bottom, Left, Right, Client };
+// Values match the form library's alignment byte (docking streams and drop
+// alignments carry them); Custom children are left where they are.
+enum class TAlign { None, Top, Bottom, Left, Right, Client, Custom };
 
 struct TAlignItem {
   TAlign Align = TAlign::None;

@@ -55,7 +55,7 @@ void CollectHotKeys(IShortcutFolders& folders, std::vector<THotKeys>& table) {
     if (!folders.ProgramsFolder(allUsers, folder) || folder.empty()) continue;
     for (const TLinkEntry& e : folders.ListLinks(folder)) {
       if (e.Hidden) continue;
-      std::wstring path = JoinPath(folder, e.Name);
+      std::wstring path = AppendPathName(folder, e.Name);
       if (std::uint16_t key = folders.ReadHotKey(path)) table.push_back({key, std::move(path)});
     }
   }

@@ -66,6 +66,30 @@ void SetState(HWND w, TShowState s) {
 
 bool IsTopLevel(HWND w) { return GetAncestor(w, GA_PARENT) == GetDesktopWindow(); }
 
+// Tool windows without the application-window flag (menus, tooltips, drop-down
+// lists) never get a task button, and they come and go all the time: their
+// showing, hiding and renaming are not reported. Their destruction and
+// activation still are; those are rare and cost the shell only a re-layout.
+bool MayGetButton(HWND w) {
+  LONG_PTR ex = GetWindowLongPtrW(w, GWL_EXSTYLE);
+  return !(ex & WS_EX_TOOLWINDOW) || (ex & WS_EX_APPWINDOW);
+}
+
+ULONG_PTR CaptionHash(HWND w) {
+  // InternalGetWindowText reads the stored text without sending a message.
+  wchar_t text[256];
+  int n = InternalGetWindowText(w, text, 256);
+  ULONG h = 2166136261u; // FNV-1a
+  for (int i = 0; i < n; ++i) h = (h ^ text[i]) * 16777619u;
+  return ULONG_PTR(h | 1); // never 0, which means "no property"
+}
+
+// The caption the shell reads along with "created", so that setting the same
+// text again later is no change.
+void RememberCaption(HWND w) {
+  if (g_captionAtom) SetPropW(w, MAKEINTATOM(g_captionAtom), HANDLE(CaptionHash(w)));
+}
+
 // A show is starting (the window is not visible yet).
 void OnShowStarting(HWND w) {
   if (!IsWindowVisible(w) && StateOf(w) != ShowGone) SetState(w, ShowPending);
@@ -75,7 +99,8 @@ void OnShowStarting(HWND w) {
 // visible but before WM_WINDOWPOSCHANGED: report "created" first, so that the
 // activation that follows finds the window known.
 void ReportPendingShow(HWND w) {
-  if (StateOf(w) == ShowPending && IsWindowVisible(w)) {
+  if (StateOf(w) == ShowPending && IsWindowVisible(w) && MayGetButton(w)) {
+    RememberCaption(w);
     PostShellEvent(w, TrapWindowCreated);
     SetState(w, ShowReported);
   }
@@ -84,13 +109,16 @@ void ReportPendingShow(HWND w) {
 void OnShown(HWND w) {
   TShowState s = StateOf(w);
   if (s == ShowGone) return;
-  if (s != ShowReported && IsWindowVisible(w)) PostShellEvent(w, TrapWindowCreated);
+  if (s != ShowReported && IsWindowVisible(w) && MayGetButton(w)) {
+    RememberCaption(w);
+    PostShellEvent(w, TrapWindowCreated);
+  }
   SetState(w, ShowNone);
 }
 
 void OnHidden(HWND w) {
   if (StateOf(w) == ShowGone) return;
-  PostShellEvent(w, TrapWindowDestroyed);
+  if (MayGetButton(w)) PostShellEvent(w, TrapWindowDestroyed);
   SetState(w, ShowNone);
 }
 
@@ -103,17 +131,8 @@ void OnDestroying(HWND w) {
   SetState(w, ShowGone);
 }
 
-ULONG_PTR CaptionHash(HWND w) {
-  // InternalGetWindowText reads the stored text without sending a message.
-  wchar_t text[256];
-  int n = InternalGetWindowText(w, text, 256);
-  ULONG h = 2166136261u; // FNV-1a
-  for (int i = 0; i < n; ++i) h = (h ^ text[i]) * 16777619u;
-  return ULONG_PTR(h | 1); // never 0, which means "no property"
-}
-
 void OnCaptionSet(HWND w) {
-  if (!IsWindowVisible(w) || StateOf(w) == ShowGone) return;
+  if (!IsWindowVisible(w) || !MayGetButton(w) || StateOf(w) == ShowGone) return;
   ULONG_PTR h = CaptionHash(w);
   // Programs that set the same caption again and again (a clock in the title)
   // change nothing: report only a text that differs from the last one.
@@ -123,7 +142,7 @@ void OnCaptionSet(HWND w) {
 }
 
 void OnIconSet(HWND w, LPARAM newIcon, LRESULT oldIcon) {
-  if (LRESULT(newIcon) == oldIcon || !IsWindowVisible(w) || StateOf(w) == ShowGone) return;
+  if (LRESULT(newIcon) == oldIcon || !IsWindowVisible(w) || !MayGetButton(w) || StateOf(w) == ShowGone) return;
   PostShellEvent(w, TrapWindowRedraw);
 }
 

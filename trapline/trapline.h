@@ -33,7 +33,9 @@ constexpr UINT WM_TRAP_KEY = WM_USER + 2;          // wParam: virtual key, lPara
 // Shell event codes. "Created" means the window has just become visible
 // (first shown, or shown again after being hidden); "destroyed" means a
 // visible window was hidden or destroyed. So a window's events always pair up,
-// and a window has a task button exactly while it is visible.
+// and a window has a task button exactly while it is visible. Tool windows
+// without WS_EX_APPWINDOW (menus, tooltips) can never have a button: their
+// showing, hiding and renaming are not reported.
 enum TrapShellEvent : int {
   TrapWindowCreated = 1,
   TrapWindowDestroyed = 2,

@@ -25,7 +25,7 @@ public:
   std::vector<TLinkEntry> ListLinks(const std::wstring& folder) override {
     std::vector<TLinkEntry> links;
     WIN32_FIND_DATAW fd;
-    TFindHandle find(FindFirstFileW(JoinPath(folder, L"*.lnk").c_str(), &fd));
+    TFindHandle find(FindFirstFileW(AppendPathName(folder, L"*.lnk").c_str(), &fd));
     if (!find) return links;
     do {
       links.push_back({fd.cFileName, (fd.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0});

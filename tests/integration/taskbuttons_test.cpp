@@ -64,7 +64,7 @@ protected:
 
   std::vector<std::wstring> Captions() const {
     std::vector<std::wstring> c;
-    for (auto& b : ChildrenOf(bar_)) c.push_back(b.Text);
+    for (auto& b : ChildControlsOf(bar_)) c.push_back(b.Text);
     return c;
   }
 
@@ -89,10 +89,10 @@ TEST_F(TaskButtons, ExactlyTheApplicationWindowsGetButtonsThatFollowTheirWindows
   Open(L"Opted out", L"/userdata:7FFFFFFF");
   HWND b = Open(beta);
   HWND g = Open(gamma, L"/exstyle:40000 /owner:" + Hex(a));
-  ASSERT_TRUE(WaitFor([&] { return ChildrenOf(bar_).size() == 3 && Captions()[2] == ExpectedCaption(gamma, ChildrenOf(bar_)[2].Width(), true); }))
+  ASSERT_TRUE(WaitFor([&] { return ChildControlsOf(bar_).size() == 3 && Captions()[2] == ExpectedCaption(gamma, ChildControlsOf(bar_)[2].Width(), true); }))
       << "exactly Alpha, Beta and Gamma, the last one active";
 
-  auto buttons = ChildrenOf(bar_);
+  auto buttons = ChildControlsOf(bar_);
   const int w = buttons[0].Width();
   EXPECT_EQ(buttons[0].Text, ExpectedCaption(alpha, w, false));
   EXPECT_NE(buttons[0].Text, alpha) << "shortened";
@@ -109,18 +109,18 @@ TEST_F(TaskButtons, ExactlyTheApplicationWindowsGetButtonsThatFollowTheirWindows
   SetWindowTextW(b, L"Beta renamed");
   EXPECT_TRUE(WaitForCaptions({ExpectedCaption(alpha, w, true), L"Beta renamed", gamma}));
   PostMessageW(g, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(WaitFor([&] { return ChildrenOf(bar_).size() == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return ChildControlsOf(bar_).size() == 2; }));
   EXPECT_EQ(Captions()[1], L"Beta renamed");
 
   // A click on the active window's button minimises it, a second restores it.
   ASSERT_TRUE(BringToFront(a));
-  ASSERT_TRUE(WaitFor([&] { return Captions()[0] == ExpectedCaption(alpha, ChildrenOf(bar_)[0].Width(), true); }));
-  ASSERT_TRUE(ClickAt(ChildrenOf(bar_)[0].Rect));
+  ASSERT_TRUE(WaitFor([&] { return Captions()[0] == ExpectedCaption(alpha, ChildControlsOf(bar_)[0].Width(), true); }));
+  ASSERT_TRUE(ClickAt(ChildControlsOf(bar_)[0].Rect));
   EXPECT_TRUE(WaitFor([&] { return IsIconic(a) != FALSE; })) << "minimised";
-  ASSERT_TRUE(ClickAt(ChildrenOf(bar_)[0].Rect));
+  ASSERT_TRUE(ClickAt(ChildControlsOf(bar_)[0].Rect));
   EXPECT_TRUE(WaitFor([&] { return !IsIconic(a); })) << "restored";
   // A click on another window's button brings that window forward.
-  ASSERT_TRUE(ClickAt(ChildrenOf(bar_)[1].Rect));
+  ASSERT_TRUE(ClickAt(ChildControlsOf(bar_)[1].Rect));
   EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == b; }));
 }
 
@@ -145,16 +145,16 @@ TEST_F(TaskButtons, ThreeButtonsOnA395PixelBarAre131And131And132Wide) {
   Post(run_.Taskbar(), WM_TRAP_SHELLEVENT, WPARAM(first), 3);
   auto widths = [&] {
     std::vector<int> w;
-    for (auto& b : ChildrenOf(bar_)) w.push_back(b.Width());
+    for (auto& b : ChildControlsOf(bar_)) w.push_back(b.Width());
     return w;
   };
   EXPECT_TRUE(WaitFor([&] { return widths() == std::vector<int>{131, 131, 132}; }));
-  auto buttons = ChildrenOf(bar_);
+  auto buttons = ChildControlsOf(bar_);
   EXPECT_EQ(buttons[1].Rect.left, buttons[0].Rect.right) << "side by side";
   EXPECT_EQ(buttons[2].Rect.right - barRect.left, 394) << "the row is one pixel short of the bar";
   // A display change puts the bar back across the screen.
   Post(run_.Taskbar(), WM_DISPLAYCHANGE);
-  EXPECT_TRUE(WaitFor([&] { return ChildrenOf(bar_)[0].Width() > 131; }));
+  EXPECT_TRUE(WaitFor([&] { return ChildControlsOf(bar_)[0].Width() > 131; }));
 }
 
 TEST_F(TaskButtons, AHungProgramLeavesTheButtonsAndTheClockAnswering) {
@@ -166,14 +166,14 @@ TEST_F(TaskButtons, AHungProgramLeavesTheButtonsAndTheClockAnswering) {
   // What the hook library would report about it, and a click on its button.
   Post(run_.Taskbar(), WM_TRAP_SHELLEVENT, WPARAM(hung.Handle()), 6);
   Post(run_.Taskbar(), WM_TRAP_SHELLEVENT, WPARAM(hung.Handle()), 4);
-  ASSERT_TRUE(ClickAt(ChildrenOf(bar_)[0].Rect));
-  ASSERT_TRUE(ClickAt(ChildrenOf(bar_)[0].Rect));
+  ASSERT_TRUE(ClickAt(ChildControlsOf(bar_)[0].Rect));
+  ASSERT_TRUE(ClickAt(ChildControlsOf(bar_)[0].Rect));
 
   Open(L"Lively");
   EXPECT_TRUE(WaitForCaptions({L"Hung program", L"Lively"})) << "new buttons still come";
   EXPECT_TRUE(SendWithTimeout(run_.Taskbar(), WM_NULL, 0, 0, 2000)) << "the taskbar answers";
   HWND clock = nullptr;
-  for (auto& c : ChildrenOf(run_.Taskbar()))
+  for (auto& c : ChildControlsOf(run_.Taskbar()))
     if (c.Rect.left > 800) clock = GetWindow(c.Handle, GW_CHILD);
   ASSERT_TRUE(clock);
   const std::wstring time = CaptionOf(clock);

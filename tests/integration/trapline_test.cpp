@@ -98,6 +98,7 @@ TEST_F(Trapline, AnotherProcessWindowIsCreatedActivatedRenamedDestroyedOnceEachI
   ASSERT_TRUE(WaitForCodes(w, {TrapWindowCreated})) << "created is posted once the window is visible";
   EXPECT_TRUE(IsWindowVisible(w));
 
+  SetWindowTextW(w, L"Lifecycle"); // the caption it was shown with: no change
   ASSERT_TRUE(BringToFront(w));
   ASSERT_TRUE(WaitForCodes(w, {TrapWindowCreated, TrapWindowActivated}));
 
@@ -129,10 +130,23 @@ TEST_F(Trapline, HidingAndShowingPairUpAndHiddenWindowsStayQuiet) {
   ASSERT_TRUE(h);
   SetWindowTextW(h, L"Hidden and renamed");
 
+  // Tool windows (menus, tooltips) never get a button and are not reported
+  // while they come and go; with the application-window flag they are.
+  TProcess tool = TProcess::Start(ToolPath(L"appwin"), L"/caption:Tool /class:VToolApp /exstyle:80 /show:8");
+  HWND t = tool.WaitForWindow(L"VToolApp");
+  ASSERT_TRUE(t);
+  TProcess appTool =
+      TProcess::Start(ToolPath(L"appwin"), L"/caption:AppTool /class:VAppToolApp /exstyle:40080 /show:8");
+  HWND at = appTool.WaitForWindow(L"VAppToolApp");
+  ASSERT_TRUE(at);
+  ASSERT_TRUE(WaitForCodes(at, {TrapWindowCreated}));
+
   TProcess app = TProcess::Start(ToolPath(L"appwin"), L"/caption:Toggled /show:8");
   HWND w = app.WaitForWindow(L"VStandInApp");
   ASSERT_TRUE(w);
   ASSERT_TRUE(WaitForCodes(w, {TrapWindowCreated}));
+  ShowWindow(t, SW_HIDE);
+  ShowWindow(t, SW_SHOWNA);
   ShowWindow(w, SW_HIDE);
   ASSERT_TRUE(WaitForCodes(w, {TrapWindowCreated, TrapWindowDestroyed}));
   ShowWindow(w, SW_SHOWNA);
@@ -153,6 +167,7 @@ TEST_F(Trapline, HidingAndShowingPairUpAndHiddenWindowsStayQuiet) {
   Flush();
   EXPECT_TRUE(CodesFor(h).empty()) << "a window never shown has no events";
   EXPECT_TRUE(CodesFor(child).empty());
+  EXPECT_TRUE(CodesFor(t).empty()) << "a tool window's showing and hiding are not reported";
 
   ShowWindow(h, SW_SHOWNA);
   EXPECT_TRUE(WaitForCodes(h, {TrapWindowCreated}));

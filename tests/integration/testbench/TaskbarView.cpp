@@ -4,7 +4,7 @@
 
 #include "testbench/WindowQuery.h"
 
-std::vector<TChildView> ChildrenOf(HWND parent) {
+std::vector<TChildView> ChildControlsOf(HWND parent) {
   std::vector<TChildView> list;
   for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
     TChildView v;

@@ -16,7 +16,7 @@ struct TChildView {
 };
 
 // The direct children of parent, from left to right.
-std::vector<TChildView> ChildrenOf(HWND parent);
+std::vector<TChildView> ChildControlsOf(HWND parent);
 // The first descendant of root whose text starts with prefix; null if none.
 HWND FindChildByTextPrefix(HWND root, const std::wstring& prefix);
 // Waits for such a descendant.

@@ -98,6 +98,7 @@ TEST_F(TaskButtons, ExactlyTheApplicationWindowsGetButtonsThatFollowTheirWindows
   EXPECT_NE(buttons[0].Text, alpha) << "shortened";
   EXPECT_EQ(buttons[0].Text.substr(buttons[0].Text.size() - 3), L"...");
   EXPECT_EQ(buttons[1].Text, beta);
+  EXPECT_EQ(HintShownAt(buttons[0].Rect, run_.Process().Pid()), alpha) << "the whole caption is the hint";
   // Painted before the picture is taken: an update across processes waits for it.
   RedrawWindow(run_.Taskbar(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   SaveScreenshot(L"TaskButtons.ThreeButtons");
@@ -108,6 +109,8 @@ TEST_F(TaskButtons, ExactlyTheApplicationWindowsGetButtonsThatFollowTheirWindows
   // Renaming and closing.
   SetWindowTextW(b, L"Beta renamed");
   EXPECT_TRUE(WaitForCaptions({ExpectedCaption(alpha, w, true), L"Beta renamed", gamma}));
+  EXPECT_TRUE(WaitFor([&] { return HintShownAt(ChildControlsOf(bar_)[1].Rect, run_.Process().Pid(), 1000) == L"Beta renamed"; }))
+      << "the hint follows the caption";
   PostMessageW(g, WM_CLOSE, 0, 0);
   ASSERT_TRUE(WaitFor([&] { return ChildControlsOf(bar_).size() == 2; }));
   EXPECT_EQ(Captions()[1], L"Beta renamed");

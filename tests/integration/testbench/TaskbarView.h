@@ -25,3 +25,8 @@ HWND WaitForChildByTextPrefix(HWND root, const std::wstring& prefix, DWORD timeo
 // A left click (press and release) at the centre of a screen rectangle,
 // through the input queue as a user's click.
 bool ClickAt(const RECT& r);
+// The mouse moved to the centre of a screen rectangle.
+bool MoveMouseTo(const RECT& r);
+// The text of the tooltip that the process shows once the mouse rests on r;
+// empty when none appears in time.
+std::wstring HintShownAt(const RECT& r, DWORD pid, DWORD timeoutMs = kDefaultWait);

@@ -15,6 +15,8 @@ bool TTaskButtons::AddTaskButton(TWnd w) {
   TTaskButton b;
   b.Window = w;
   b.Hint = TrimBlanks(caption);
+  // At the right end of the row until the next layout places it.
+  if (!buttons_.empty()) b.Left = buttons_.back().Left + buttons_.back().Width;
   buttons_.push_back(std::move(b));
   view_.ButtonAdded(buttons_.size() - 1);
   return true;
@@ -63,19 +65,26 @@ bool TTaskButtons::ShellEvent(TWnd w, int code) {
 }
 
 void TTaskButtons::MarkActive(TWnd h) {
+  int down = -1;
   for (size_t i = 0; i < buttons_.size();) {
-    TTaskButton& b = buttons_[i];
-    if (!windows_.Exists(b.Window)) {
+    if (!windows_.Exists(buttons_[i].Window)) {
       Remove(i);
       continue;
     }
-    const bool active = b.Window == h;
-    if (active) ActiveWnd = h;
-    if (b.Active != active) {
-      b.Active = active;
-      view_.ButtonChanged(i);
+    if (buttons_[i].Window == h) {
+      ActiveWnd = h;
+      down = int(i);
     }
     ++i;
+  }
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    TTaskButton& b = buttons_[i];
+    const bool active = b.Window == h, isDown = int(i) == down;
+    if (b.Active != active || b.Down != isDown) {
+      b.Active = active;
+      b.Down = isDown;
+      view_.ButtonChanged(i);
+    }
   }
 }
 

@@ -26,7 +26,10 @@ struct TTaskButton {
   std::wstring Caption; // empty until the first layout
   int Left = 0;
   int Width = kTaskButtonStartWidth;
-  bool Active = false; // down, bold, in the active task text colour
+  bool Active = false; // bold, in the active task text colour
+  // Drawn pressed. The buttons form one group, so at most one is down: the
+  // last button of the active window when it has more than one.
+  bool Down = false;
 };
 
 class ITaskWindows : public IWindowQuery {

@@ -113,7 +113,7 @@ void TTaskButtonBar::Apply(std::size_t index) {
   const int height = std::max(0, bar_->Height() - 2);
   c.SetBounds(b.Left, 1, b.Width, height);
   c.Hint = b.Hint;
-  c.Down = b.Active;
+  c.Down = b.Down;
   c.Font.Bold = b.Active;
   c.DefaultFontColor = b.Active ? activeColor_ : normalColor_;
   c.SetCaption(b.Caption);

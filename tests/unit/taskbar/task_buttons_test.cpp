@@ -46,6 +46,7 @@ TEST(TaskButtons, ShellEventsKeepTheButtonsInStepWithTheWindows) {
   EXPECT_EQ(f.Order(), (std::vector<TWnd>{kA, kB, kC}));
   EXPECT_EQ(f.tasks.Buttons()[0].Hint, L"Alpha") << "trimmed";
   EXPECT_EQ(f.tasks.Buttons()[0].Caption, L"") << "no caption before the layout";
+  EXPECT_EQ(f.tasks.Buttons()[2].Left, 2 * kTaskButtonStartWidth) << "made at the right end of the row";
 
   f.windows.Windows[kB].Caption = L"";
   EXPECT_TRUE(f.tasks.ShellEvent(kB, kShellWindowRedraw));
@@ -77,6 +78,9 @@ TEST(TaskButtons, ActivationMarksOneButtonAndDropsVanishedWindows) {
     return a;
   };
   EXPECT_EQ(active(), (std::vector<bool>{false, true, false, true}));
+  std::vector<bool> down;
+  for (auto& b : f.tasks.Buttons()) down.push_back(b.Down);
+  EXPECT_EQ(down, (std::vector<bool>{false, false, false, true})) << "one group: at most one button down";
 
   f.tasks.ShellEvent(0, kShellWindowActivated); // a deactivation that arrives late
   EXPECT_EQ(active(), (std::vector<bool>{false, true, false, true}));

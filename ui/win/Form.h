@@ -41,6 +41,9 @@ public:
 
   // Creates the window and its controls, then runs FormCreate.
   void Create();
+  // Runs FormDestroy once, while the derived form still exists; the owner
+  // calls it before deleting the form.
+  void Release();
   // The form's tooltip window for its controls' hints (made on first use).
   HWND TooltipWindow();
 

@@ -46,6 +46,7 @@ public:
   void Release();
   // The form's tooltip window for its controls' hints (made on first use).
   HWND TooltipWindow();
+  HWND ExistingTooltipWindow() const { return tooltip_.get(); }
 
 protected:
   virtual void FormCreate() {}

@@ -292,6 +292,29 @@ TEST(TrayStart, ProgramsPutTheirIconsBackWhenTheTaskbarIsCreated) {
       15000));
 }
 
+TEST(TrayStart, ServiceObjectsThatCannotStartAreLoggedAndSkipped) {
+  const wchar_t key[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\ShellServiceObjectDelayLoad";
+  struct TCleanup {
+    const wchar_t* key;
+    ~TCleanup() {
+      RegDeleteValueOf(HKEY_LOCAL_MACHINE, key, L"VTestNoGuid");
+      RegDeleteValueOf(HKEY_LOCAL_MACHINE, key, L"VTestUnknown");
+    }
+  } cleanup{key};
+  ASSERT_TRUE(RegWriteString(HKEY_LOCAL_MACHINE, key, L"VTestNoGuid", L"not a class id"));
+  ASSERT_TRUE(RegWriteString(HKEY_LOCAL_MACHINE, key, L"VTestUnknown", L"{6B1D2A70-0F2C-4E55-9C3E-5A0E7A1D2B11}"));
+  TShellRun run;
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.WaitForLog(L"TTray.Create: 'not a class id' is not a valid class id", 20000));
+  size_t lines = 0;
+  for (auto& l : run.LogLines()) lines += l.find(L" TTray.Create: ") != std::wstring::npos;
+  EXPECT_EQ(lines, 3u) << "the length line and one line for each value";
+  // The tray works all the same.
+  TTestWindow owner;
+  HWND tray = WaitForWindow(TWindowFilter{L"Shell_TrayWnd", std::nullopt, false, run.Process().Pid()});
+  EXPECT_EQ(SendCopyData(tray, 1, WinRecord(0, owner.Handle(), 1)), std::optional<LRESULT>(1));
+}
+
 TEST_F(Tray, HostileBlocksLeaveTheShellAndItsTableAlone) {
   TTestWindow a, b;
   ASSERT_EQ(Send(WinRecord(0, a.Handle(), 1, 7, L"A")), 1);
@@ -389,4 +412,26 @@ TEST_F(Tray, Screenshot) {
   ASSERT_EQ(Send(WineRecord(owner.Handle(), 9, 0xFFFFFFFF, L"White"), 0), 1);
   EXPECT_TRUE(WaitFor([&] { return SlotPixel(4) == RGB(255, 255, 255) && SlotPixel(3) == RGB(255, 200, 0); }));
   EXPECT_FALSE(SaveScreenshot(L"tray_icons").empty());
+
+  // Resting the mouse on an icon shows its hint.
+  RECT r = RectOf(Images()[1].Handle);
+  INPUT move{};
+  move.type = INPUT_MOUSE;
+  move.mi.dx = (r.left + 8) * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+  move.mi.dy = (r.top + 8) * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  ASSERT_EQ(SendInput(1, &move, sizeof move), 1u);
+  HWND tip = WaitForWindow(TWindowFilter{L"tooltips_class32", std::nullopt, false, run.Process().Pid(), true});
+  ASSERT_TRUE(tip);
+  const RECT tr = RectOf(tip);
+  EXPECT_GT(tr.right - tr.left, 16) << "room for the hint's text";
+  // Its text is drawn in the tooltip's text colour once it has painted.
+  const COLORREF ink = GetSysColor(COLOR_INFOTEXT);
+  EXPECT_TRUE(WaitFor([&] {
+    for (LONG y = tr.top; y < tr.bottom; ++y)
+      for (LONG x = tr.left; x < tr.right; ++x)
+        if (ScreenPixel(x, y) == ink) return true;
+    return false;
+  }));
+  EXPECT_FALSE(SaveScreenshot(L"tray_tooltip").empty());
 }

@@ -40,6 +40,16 @@ void ExecServiceObject(IOleCommandTarget* target, DWORD command) {
   VariantClear(&out);
 }
 
+// The system's text for a COM error, or its number where the system has none
+// (Wine has no texts for most COM codes).
+std::wstring ComErrorText(HRESULT hr) {
+  std::wstring text = SystemErrorMessage(DWORD(hr));
+  if (text.rfind(L"System error ", 0) != 0) return text;
+  wchar_t number[32];
+  swprintf(number, std::size(number), L"OLE error %08lX", static_cast<unsigned long>(hr));
+  return number;
+}
+
 std::wstring ReadRegString(HKEY key, const std::wstring& name) {
   DWORD type = 0, size = 0;
   LONG rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
@@ -269,7 +279,7 @@ void TTray::StartServiceObjects() {
       TComPtr<IOleCommandTarget> target;
       HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER,
                                     IID_IOleCommandTarget, target.put_void());
-      if (FAILED(hr) || !target) Fail(SystemErrorMessage(DWORD(hr)));
+      if (FAILED(hr) || !target) Fail(ComErrorText(hr));
       ExecServiceObject(target.get(), kServiceObjectOpen);
       serviceObjects_.push_back(std::move(target));
     } catch (const std::exception& e) {

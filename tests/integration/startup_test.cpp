@@ -47,7 +47,8 @@ TEST(Startup, FreshStartLogsTheSpineAndRefusesASecondInstance) {
 
   HWND bar = FindTopWindow(L"TfrmTaskbar", L"TaskBar");
   ASSERT_TRUE(bar);
-  EXPECT_TRUE(IsWindowVisible(bar));
+  // Shown when the message loop starts, after the rest of the start-up.
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(bar) != FALSE; }));
   EXPECT_TRUE(GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_TOPMOST);
 
   TProcess second = TProcess::Start(exe, L"", run.Dir());

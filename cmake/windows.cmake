@@ -85,7 +85,9 @@ if(VSHELL_TESTS AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   foreach(src IN LISTS ITEST_SOURCES)
     get_filename_component(name ${src} NAME_WE)
     add_executable(it_${name} ${src})
-    target_link_libraries(it_${name} PRIVATE testbench GTest::gtest_main)
+    # Whole archive: the bench registers its failure screenshots by a static
+    # object that no test refers to.
+    target_link_libraries(it_${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,testbench>" GTest::gtest_main)
     target_link_options(it_${name} PRIVATE ${VSHELL_STATIC_RUNTIME})
     add_dependencies(it_${name} dist ${VSHELL_TOOLS})
     add_test(NAME integration.${name}

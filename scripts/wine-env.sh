@@ -22,8 +22,19 @@ wine_start_display() {
     VSHELL_XVFB_PID=$!
     export DISPLAY=":$n"
     local i
-    for i in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.05; done
+    # Two runs (other worktrees) may pick the same free number at once and
+    # only one Xvfb gets it: go on only when the display's lock names ours.
+    for i in $(seq 1 200); do
+      kill -0 "$VSHELL_XVFB_PID" 2>/dev/null || break
+      if xdpyinfo >/dev/null 2>&1; then
+        [ "$(tr -dc 0-9 <"/tmp/.X$n-lock" 2>/dev/null)" = "$VSHELL_XVFB_PID" ] && return
+        break
+      fi
+      sleep 0.05
+    done
     kill "$VSHELL_XVFB_PID" 2>/dev/null || true
+    wait "$VSHELL_XVFB_PID" 2>/dev/null || true
+    VSHELL_XVFB_PID=""
   done
   echo "wine-env: could not start Xvfb" >&2; return 1
 }

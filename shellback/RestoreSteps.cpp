@@ -33,6 +33,6 @@ int RunRestore(TPlatformFamily family, IShellSystem& shell, IRestoreSystem& sys)
   sys.RemoveShellHook();
   sys.EndRunningShell();
   std::wstring desktop = sys.DesktopFolder();
-  if (!desktop.empty()) sys.RemoveFile(JoinPath(desktop, L"Set default shell.lnk"));
+  if (!desktop.empty()) sys.RemoveFile(AppendPathName(desktop, L"Set default shell.lnk"));
   return 0;
 }

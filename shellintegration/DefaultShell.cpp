@@ -32,7 +32,7 @@ void OpenStartupFolder(IShellSystem& sys, bool allUsers) {
   if (folder.empty()) return;
   for (const TFolderEntry& e : sys.ListFolder(folder)) {
     if (e.Name == L"." || e.Name == L".." || e.Hidden) continue;
-    sys.OpenItem(JoinPath(folder, e.Name), folder);
+    sys.OpenItem(AppendPathName(folder, e.Name), folder);
   }
 }
 

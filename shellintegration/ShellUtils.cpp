@@ -47,7 +47,7 @@ std::wstring LowerPath(std::wstring path) {
   return path;
 }
 
-std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
+std::wstring AppendPathName(const std::wstring& folder, const std::wstring& name) {
   if (folder.empty() || IsSeparator(folder.back())) return folder + name;
   return folder + L"\\" + name;
 }
@@ -60,7 +60,7 @@ std::wstring QuoteIfBlank(const std::wstring& path) {
 
 std::wstring RestoreToolCommand(const std::wstring& exeFolder) {
   // Always quoted: the shell's folder is often under "Program Files".
-  return L"\"" + JoinPath(exeFolder, L"shellback.exe") + L"\"";
+  return L"\"" + AppendPathName(exeFolder, L"shellback.exe") + L"\"";
 }
 
 bool KillProcess(TPlatformFamily family, IProcessTable& table, const std::wstring& name) {
@@ -69,7 +69,7 @@ bool KillProcess(TPlatformFamily family, IProcessTable& table, const std::wstrin
   // when the caller passed one.
   const bool byPath = name.find_first_of(L"\\/:") != std::wstring::npos;
   bool result = false;
-  for (const TProcessEntry& p : table.Snapshot()) {
+  for (const TProcessListEntry& p : table.Snapshot()) {
     bool match = SameText(ExtractFileName(p.ExeFile), name);
     if (!match && byPath) {
       std::wstring full = family == TPlatformFamily::Win9x ? p.ExeFile : table.MainModulePath(p.Pid);
@@ -82,7 +82,7 @@ bool KillProcess(TPlatformFamily family, IProcessTable& table, const std::wstrin
 
 std::wstring ModuleNameOfProcess(TPlatformFamily family, IProcessTable& table, std::uint32_t pid) {
   if (family == TPlatformFamily::NT) return LowerPath(table.MainModulePath(pid));
-  for (const TProcessEntry& p : table.Snapshot())
+  for (const TProcessListEntry& p : table.Snapshot())
     if (p.Pid == pid) return LowerPath(p.ExeFile);
   return {};
 }

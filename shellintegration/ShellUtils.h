@@ -34,7 +34,7 @@ std::wstring CaptionOrPlaceholder(std::wstring caption);
 // Lower-case form of a path, as the shell keys executables by it.
 std::wstring LowerPath(std::wstring path);
 // folder + "\" + name, without doubling a separator that folder ends with.
-std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
+std::wstring AppendPathName(const std::wstring& folder, const std::wstring& name);
 
 // A program path that holds blanks must be quoted before it goes into a
 // command line, or the system tries "C:\Program.exe" first. Text already in
@@ -46,7 +46,7 @@ std::wstring RestoreToolCommand(const std::wstring& exeFolder);
 
 // One entry of the system's process list. ExeFile is the name the list
 // gives: the full path on the 9x family, the bare file name on NT.
-struct TProcessEntry {
+struct TProcessListEntry {
   std::uint32_t Pid = 0;
   std::wstring ExeFile;
 };
@@ -54,7 +54,7 @@ struct TProcessEntry {
 class IProcessTable {
 public:
   virtual ~IProcessTable() = default;
-  virtual std::vector<TProcessEntry> Snapshot() = 0;
+  virtual std::vector<TProcessListEntry> Snapshot() = 0;
   // NT: the full path of the process's first module, opened for query and
   // memory reading; empty when the process cannot be opened.
   virtual std::wstring MainModulePath(std::uint32_t pid) = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cwctype>
+#include <stdexcept>
 
 namespace {
 
@@ -21,6 +22,17 @@ View TrimLeft(View s) {
   return s;
 }
 
+// Line breaks inside a name or value would start lines of their own.
+std::wstring OneLine(View s) {
+  std::wstring out(s);
+  std::replace_if(out.begin(), out.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }, L' ');
+  return out;
+}
+
+// A section or key name as the file can hold it; every operation looks names
+// up in this form, so that a name is found the way it was written.
+std::wstring Name(View s) { return std::wstring(Trim(OneLine(s))); }
+
 // Case-blind like SameText, over views so that matching needs no copies.
 bool SameChar(wchar_t a, wchar_t b) {
   if (a == b) return true;
@@ -37,7 +49,8 @@ bool SameName(View a, View b) {
 }
 
 // The name of a header line, or nothing. A line holding "=" is a key line
-// even when it is bracketed, so a key such as "[Old] Game" stays a key.
+// even when it is bracketed ("[Old]=[x]"), so that no key and value that a
+// write puts on a line can turn it into a header.
 std::optional<View> HeaderName(View line) {
   View t = Trim(line);
   if (t.size() < 2 || t.front() != L'[' || t.back() != L']' || t.find(L'=') != View::npos)
@@ -62,13 +75,6 @@ std::optional<std::size_t> MatchKey(View line, View key) {
   while (i < line.size() && IsBlank(line[i])) ++i;
   if (i >= line.size() || line[i] != L'=') return std::nullopt;
   return i;
-}
-
-// Line breaks inside a name or value would start lines of their own.
-std::wstring OneLine(View s) {
-  std::wstring out(s);
-  std::replace_if(out.begin(), out.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }, L' ');
-  return out;
 }
 
 // Walks the lines of every occurrence of a section, header lines excluded.
@@ -138,17 +144,19 @@ const std::string kUtf8Bom = "\xEF\xBB\xBF";
 // --- TIniDocument ---
 
 TIniDocument::TIniDocument(std::wstring text) : text_(std::move(text)) {
+  // A plain loop: find_first_of on wide strings tests every character
+  // against the set through a library call, several times slower.
   View t = text_;
+  const std::size_t n = t.size();
   std::size_t start = 0;
-  while (start < t.size()) {
-    std::size_t end = t.find_first_of(L"\r\n", start);
-    if (end == View::npos) {
-      lines_.push_back(t.substr(start));
-      break;
-    }
-    lines_.push_back(t.substr(start, end - start));
-    start = end + ((t[end] == L'\r' && end + 1 < t.size() && t[end + 1] == L'\n') ? 2 : 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    wchar_t c = t[i];
+    if (c != L'\n' && c != L'\r') continue;
+    lines_.push_back(t.substr(start, i - start));
+    if (c == L'\r' && i + 1 < n && t[i + 1] == L'\n') ++i;
+    start = i + 1;
   }
+  if (start < n) lines_.push_back(t.substr(start));
 }
 
 std::wstring TIniDocument::Text() const {
@@ -163,9 +171,8 @@ std::wstring TIniDocument::Text() const {
   return out;
 }
 
-std::optional<std::wstring> TIniDocument::Value(View section, View key) const {
-  section = Trim(section);
-  key = Trim(key);
+std::optional<std::wstring> TIniDocument::Value(View sectionIn, View keyIn) const {
+  const std::wstring section = Name(sectionIn), key = Name(keyIn);
   std::optional<std::wstring> found;
   ForSectionLines(lines_, section, [&](std::size_t i) {
     if (auto eq = MatchKey(lines_[i], key)) {
@@ -177,8 +184,8 @@ std::optional<std::wstring> TIniDocument::Value(View section, View key) const {
   return found;
 }
 
-std::vector<std::pair<std::wstring, std::wstring>> TIniDocument::Entries(View section) const {
-  section = Trim(section);
+std::vector<std::pair<std::wstring, std::wstring>> TIniDocument::Entries(View sectionIn) const {
+  const std::wstring section = Name(sectionIn);
   std::vector<std::pair<std::wstring, std::wstring>> out;
   ForSectionLines(lines_, section, [&](std::size_t i) {
     View line = lines_[i];
@@ -201,8 +208,8 @@ std::vector<std::wstring> TIniDocument::Sections() const {
   return out;
 }
 
-bool TIniDocument::HasSection(View section) const {
-  section = Trim(section);
+bool TIniDocument::HasSection(View sectionIn) const {
+  const std::wstring section = Name(sectionIn);
   return std::any_of(lines_.begin(), lines_.end(), [&](View l) {
     auto name = HeaderName(l);
     return name && SameName(*name, section);
@@ -210,9 +217,11 @@ bool TIniDocument::HasSection(View section) const {
 }
 
 void TIniDocument::SetValue(View sectionIn, View keyIn, View valueIn) {
-  std::wstring section = OneLine(Trim(sectionIn));
-  std::wstring key = OneLine(Trim(keyIn));
-  std::wstring value = OneLine(valueIn);
+  const std::wstring section = Name(sectionIn), key = Name(keyIn);
+  const std::wstring value = OneLine(valueIn);
+  // "[a=b]" reads as a key line, so such a section could never be found again.
+  if (section.find(L'=') != std::wstring::npos)
+    throw std::invalid_argument("TIniFile: a section name cannot hold \"=\"");
 
   // Change the first line of the key, keeping the key's spelling in the file.
   std::optional<std::size_t> hit;
@@ -260,8 +269,8 @@ void TIniDocument::SetValue(View sectionIn, View keyIn, View valueIn) {
   modified_ = true;
 }
 
-void TIniDocument::EraseSection(View section) {
-  section = Trim(section);
+void TIniDocument::EraseSection(View sectionIn) {
+  const std::wstring section = Name(sectionIn);
   std::vector<View> kept;
   kept.reserve(lines_.size());
   bool in = false;
@@ -275,9 +284,8 @@ void TIniDocument::EraseSection(View section) {
   }
 }
 
-void TIniDocument::DeleteKey(View section, View key) {
-  section = Trim(section);
-  key = Trim(key);
+void TIniDocument::DeleteKey(View sectionIn, View keyIn) {
+  const std::wstring section = Name(sectionIn), key = Name(keyIn);
   std::vector<bool> drop(lines_.size(), false);
   bool any = false;
   ForSectionLines(lines_, section, [&](std::size_t i) {

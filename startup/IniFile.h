@@ -57,7 +57,8 @@ public:
   // Changes the first key of that name or adds it at the end of the section
   // (adding the section at the end of the text when it is missing). Line
   // breaks inside names and values become spaces, so that no value can add
-  // lines of its own to the file.
+  // lines of its own to the file. A section name holding "=" raises
+  // std::invalid_argument: its header would read as a key line.
   void SetValue(std::wstring_view section, std::wstring_view key, std::wstring_view value);
   // Removes every occurrence of the section with all its lines.
   void EraseSection(std::wstring_view section);
@@ -104,8 +105,8 @@ public:
   void EraseSection(const std::wstring& section);
   void DeleteKey(const std::wstring& section, const std::wstring& key);
   // Erases the section and writes values under the keys "0", "1", ... in
-  // order, in one rewrite of the file (nothing is written when the file
-  // already holds exactly that).
+  // order, in one rewrite of the file; the section then stands last. Nothing
+  // is written when that would change no byte.
   void WriteList(const std::wstring& section, const std::vector<std::wstring>& values);
 
 private:

@@ -9,22 +9,22 @@ void AlignControls(const TRect& client, std::vector<TAlignItem>& items) {
       if (it.Visible && it.Align == kind) fit(it);
   };
   place(TAlign::Top, [&](TAlignItem& it) {
-    int h = std::clamp(it.Bounds.Height(), 0, std::max(0, rest.Height()));
+    int h = std::max(0, it.Bounds.Height());
     it.Bounds = {rest.Left, rest.Top, rest.Right, rest.Top + h};
     rest.Top += h;
   });
   place(TAlign::Bottom, [&](TAlignItem& it) {
-    int h = std::clamp(it.Bounds.Height(), 0, std::max(0, rest.Height()));
+    int h = std::max(0, it.Bounds.Height());
     it.Bounds = {rest.Left, rest.Bottom - h, rest.Right, rest.Bottom};
     rest.Bottom -= h;
   });
   place(TAlign::Left, [&](TAlignItem& it) {
-    int w = std::clamp(it.Bounds.Width(), 0, std::max(0, rest.Width()));
+    int w = std::max(0, it.Bounds.Width());
     it.Bounds = {rest.Left, rest.Top, rest.Left + w, rest.Bottom};
     rest.Left += w;
   });
   place(TAlign::Right, [&](TAlignItem& it) {
-    int w = std::clamp(it.Bounds.Width(), 0, std::max(0, rest.Width()));
+    int w = std::max(0, it.Bounds.Width());
     it.Bounds = {rest.Right - w, rest.Top, rest.Right, rest.Bottom};
     rest.Right -= w;
   });

@@ -3,6 +3,8 @@
 // top-aligned children stack down from the top, bottom-aligned up from the
 // bottom, then left and right ones share what is left, and a client-aligned
 // child fills the rest. Within a kind, earlier children sit further out.
+// Children keep their size along the free axis even when the parent is too
+// small for them (a parent sized later must not shrink them for good).
 #include <vector>
 
 #include "ui/Geometry.h"

@@ -38,6 +38,7 @@ void TfrmSettings::cbSkinClick() {
     MessageBoxW(nullptr, text.c_str(), Application().Title().c_str(), MB_OK | MB_ICONWARNING);
     Application().Terminate();
   }
+  for (TForm* f : Application().Forms()) f->RealignTree();
   for (TForm* f : Application().Forms())
     if (f->Handle()) RedrawWindow(f->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
   if (frmTaskbar) frmTaskbar->ApplyWorkArea();

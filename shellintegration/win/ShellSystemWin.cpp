@@ -106,7 +106,7 @@ std::wstring TWinShellSystem::StartupFolder(bool allUsers) {
 std::vector<TFolderEntry> TWinShellSystem::ListFolder(const std::wstring& folder) {
   std::vector<TFolderEntry> entries;
   WIN32_FIND_DATAW fd{};
-  TFindHandle find(FindFirstFileW(JoinPath(folder, L"*").c_str(), &fd));
+  TFindHandle find(FindFirstFileW(AppendPathName(folder, L"*").c_str(), &fd));
   if (!find) return entries;
   do {
     entries.push_back({fd.cFileName, (fd.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0});

@@ -13,8 +13,8 @@ TPlatformFamily CurrentPlatformFamily() {
   return (GetVersion() & 0x80000000u) ? TPlatformFamily::Win9x : TPlatformFamily::NT;
 }
 
-std::vector<TProcessEntry> TWinProcessTable::Snapshot() {
-  std::vector<TProcessEntry> list;
+std::vector<TProcessListEntry> TWinProcessTable::Snapshot() {
+  std::vector<TProcessListEntry> list;
   TFileHandle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   if (!snap) return list;
   PROCESSENTRY32W pe{};

@@ -16,7 +16,7 @@ TPlatformFamily CurrentPlatformFamily();
 // The process list of the running system.
 class TWinProcessTable : public IProcessTable {
 public:
-  std::vector<TProcessEntry> Snapshot() override;
+  std::vector<TProcessListEntry> Snapshot() override;
   std::wstring MainModulePath(std::uint32_t pid) override;
   bool Terminate(std::uint32_t pid, unsigned exitCode) override;
 };

@@ -13,6 +13,7 @@
 #include "taskbar/win/LocaleFormats.h"
 #include "trapline/trapline.h"
 #include "tray/win/uTray.h"
+#include "ui/win/PostedObjects.h"
 #include "ui/win/SkinPainter.h"
 #include "ui/win/Application.h"
 
@@ -34,10 +35,8 @@ bool PreviousRunCrashed(const std::wstring& logName) {
          !TLog::Contains(L"Main panel is shown first time", logName, OsFiles(), OsCodePage());
 }
 
-// Asks the taskbar for a debug line with the live handle counts of the
-// shell's own handle owners (GetGuiResources answers 0 under Wine).
-constexpr UINT WM_LIVEHANDLES = WM_USER + 200;
-
+// The live handle counts of the shell's own handle owners, by kind
+// (GetGuiResources answers 0 under Wine).
 std::wstring LiveHandlesLine() {
   auto n = [](THandleKind k) { return int(THandleCounter::Live(k)); };
   wchar_t buf[256];
@@ -151,7 +150,7 @@ void TfrmTaskbar::FormCreate() {
                                Application().Title().c_str(), MB_YESNO | MB_ICONWARNING | MB_TOPMOST);
       if (answer == IDYES) {
         SetDefaultShell(L"explorer.exe", Log.get());
-        WinExec("explorer.exe", SW_HIDE);
+        RunCommandLine(L"explorer.exe", SW_HIDE);
         Log->Add(L"Work end");
         return;
       }
@@ -229,6 +228,14 @@ void TfrmTaskbar::ApplyWorkArea() {
   TRect wa = TaskbarWorkArea(sw, sh);
   RECT rc = ToRECT(wa);
   SystemParametersInfoW(SPI_SETWORKAREA, 0, &rc, SPIF_SENDCHANGE);
+  if (Log) {
+    // The work area is per process under Wine; the debug line lets others see it.
+    RECT now{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &now, 0);
+    wchar_t line[96];
+    swprintf(line, std::size(line), L"Work area: %ld,%ld,%ld,%ld", now.left, now.top, now.right, now.bottom);
+    Log->AddDebug(line);
+  }
   for (HWND w : TaskWindows()) {
     if (!IsZoomed(w)) continue;
     SetWindowPos(w, nullptr, 0, 0, sw, sh - MaximizedBottomStrip, SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
@@ -301,8 +308,19 @@ LRESULT TfrmTaskbar::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DISPLAYCHANGE:
       PlaceTaskbar();
       break;
-    case WM_LIVEHANDLES:
+    case WM_TASKBAR_LIVE_HANDLES:
       if (Log) Log->AddDebug(LiveHandlesLine());
+      return 0;
+    case WM_TASKBAR_DEFERRED_CLOSE:
+      // A dock host asks to have its windows closed once its own close is over.
+      if (IPostedObject* o = TPostedObjects::Find(reinterpret_cast<const void*>(wp))) o->DeferredClose();
+      return 0;
+    case WM_TASKBAR_FREE_OBJECT:
+      if (IPostedObject* o = TPostedObjects::Find(reinterpret_cast<const void*>(lp))) o->DeferredClose();
+      return 0;
+    case WM_TASKBAR_DEBUG_RAISE:
+      // Diagnostics: shows how an error escaping a handler reaches the user.
+      if (Application().DebugSwitch()) throw std::runtime_error("Test exception raised on request");
       return 0;
     case WM_WINDOWPOSCHANGING: {
       auto* pos = reinterpret_cast<WINDOWPOS*>(lp);

@@ -30,7 +30,7 @@ std::wstring OldLog(const std::wstring& lines) {
 TEST(Startup, FreshStartLogsTheSpineAndRefusesASecondInstance) {
   TShellRun run;
   ASSERT_TRUE(run.Start());
-  ASSERT_TRUE(run.WaitForLog(L"Set default shell: "));
+  ASSERT_TRUE(run.WaitForLog(L"... done"));
   auto lines = run.LogLines();
   ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines[0].rfind(L"   *** Velmora Shell Replacement log - ", 0), 0u);
@@ -47,8 +47,7 @@ TEST(Startup, FreshStartLogsTheSpineAndRefusesASecondInstance) {
 
   HWND bar = FindTopWindow(L"TfrmTaskbar", L"TaskBar");
   ASSERT_TRUE(bar);
-  // Shown when the message loop starts, after the rest of the start-up.
-  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(bar) != FALSE; }));
+  EXPECT_TRUE(WaitFor([bar] { return IsWindowVisible(bar) != FALSE; })) << "shown when the message loop starts";
   EXPECT_TRUE(GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_TOPMOST);
 
   TProcess second = TProcess::Start(exe, L"", run.Dir());
@@ -61,7 +60,7 @@ TEST(Startup, FreshStartLogsTheSpineAndRefusesASecondInstance) {
 TEST(Startup, EndOfSessionQueryEndsTheShellWithWorkEnd) {
   TShellRun run;
   ASSERT_TRUE(run.Start());
-  ASSERT_TRUE(run.WaitForLog(L"Set default shell: "));
+  ASSERT_TRUE(run.WaitForLog(L"... done"));
   // What the restore tool does: class "TfrmTaskbar", caption "Taskbar" compared case-blind.
   HWND bar = FindTopWindow(L"TfrmTaskbar", L"Taskbar", /*caseBlind=*/true);
   ASSERT_TRUE(bar);
@@ -103,7 +102,7 @@ TEST(Startup, NoRestoreOfferWhenTheOldLogEndedWellOrReachedTheStartPanel) {
     TShellRun run;
     ASSERT_TRUE(run.SeedText(L"v_shell.log", log));
     ASSERT_TRUE(run.Start());
-    ASSERT_TRUE(run.WaitForLog(L"Set default shell: "));
+    ASSERT_TRUE(run.WaitForLog(L"... done"));
     EXPECT_FALSE(FindRestoreQuestion(run.Process().Pid(), 0));
     EXPECT_TRUE(run.Stop());
   }
@@ -117,7 +116,7 @@ TEST(Startup, UnderExplorerSavesWorkAreaAndColoursAndNeverAsks) {
   TShellOptions o;
   o.Mode = TShellStart::UnderExplorer;
   ASSERT_TRUE(run.Start(o));
-  ASSERT_TRUE(run.WaitForLog(L"Set default shell: "));
+  ASSERT_TRUE(run.WaitForLog(L"... done"));
   EXPECT_TRUE(run.LogHas(L"Run under explorer"));
   EXPECT_TRUE(run.Explorer().WaitExit()) << "the running explorer is ended";
   EXPECT_FALSE(FindRestoreQuestion(run.Process().Pid(), 0));
@@ -135,7 +134,7 @@ TEST(Startup, AsTheShellWinSettingsStaysAsItWas) {
   TShellRun run;
   ASSERT_TRUE(run.SeedIni(L"WinSettings", L"ScreenRight", L"777"));
   ASSERT_TRUE(run.Start());
-  ASSERT_TRUE(run.WaitForLog(L"Set default shell: "));
+  ASSERT_TRUE(run.WaitForLog(L"... done"));
   EXPECT_EQ(run.Ini(L"WinSettings", L"ScreenRight"), L"777");
   EXPECT_EQ(run.Ini(L"WinSettings", L"ActiveTitle", L"none"), L"none");
 }

@@ -106,12 +106,24 @@ TEST(Files, AnsiTextIniAndTreeCopy) {
   EXPECT_TRUE(DeleteTree(dir));
 }
 
-TEST(Screenshot, SavesTheScreen) {
+TEST(Screenshot, SavesWhatIsOnTheScreen) {
+  TTestWindowOptions o;
+  o.Style = WS_POPUP;
+  o.X = 50, o.Y = 60, o.Width = 100, o.Height = 80;
+  TTestWindow w(o); // painted in the window colour
+  COLORREF expected = GetSysColor(COLOR_WINDOW);
+  ASSERT_TRUE(WaitFor([&] { return ScreenPixel(100, 100) == expected; })) << std::hex << ScreenPixel(100, 100);
+
   std::wstring path = SaveScreenshot();
   ASSERT_FALSE(path.empty());
   auto bytes = ReadBytes(path);
   ASSERT_TRUE(bytes);
-  EXPECT_GT(bytes->size(), size_t(GetSystemMetrics(SM_CXSCREEN)) * GetSystemMetrics(SM_CYSCREEN) * 3);
+  int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
+  ASSERT_EQ(bytes->size(), 54 + stride * height);
+  // Rows are stored bottom-up, pixels as blue, green, red.
+  const auto* px = reinterpret_cast<const unsigned char*>(bytes->data()) + 54 + stride * (height - 1 - 100) + 100 * 3;
+  EXPECT_EQ(RGB(px[2], px[1], px[0]), expected);
 }
 
 } // namespace

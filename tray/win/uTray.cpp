@@ -213,11 +213,6 @@ TTray::TTray(TTrayHost host) : host_(std::move(host)) {
     RegisterTrayComponents();
     trayWnd_.reset(CreateTrayWindow(L"Shell_TrayWnd"));
     if (!trayWnd_) Fail(L"Cannot create the tray window. " + SystemErrorMessage(GetLastError()));
-    // One tooltip shows the hints of all icons.
-    HWND form = host_.SysTray->OwnerForm() ? host_.SysTray->OwnerForm()->Handle() : nullptr;
-    tooltip_.reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr,
-                                   Application().ModuleHandle(), nullptr));
     StartServiceObjects();
     // Running programs put their icons back when they hear this. Posted, so
     // that a program that does not answer cannot hold the shell up.
@@ -233,8 +228,7 @@ TTray::~TTray() {
   for (auto& target : serviceObjects_)
     if (target) ExecServiceObject(target.get(), kServiceObjectClose);
   serviceObjects_.clear();
-  images_.clear();
-  tooltip_.reset();
+  while (!images_.empty()) RemoveLastImage();
   trayWnd_.reset();
 }
 
@@ -303,15 +297,6 @@ void TTray::AddImage(int index) {
   image->OnTrayDblClick = [this](TTrayImage& i) { TrayIconDblClick(i); };
   image->CreateHandle();
   if (!image->Handle()) Fail(L"Cannot create the icon image. " + SystemErrorMessage(GetLastError()));
-  if (tooltip_) {
-    TTTOOLINFOW tool{};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE; // understood by every comctl32
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = host_.SysTray->Handle();
-    tool.uId = reinterpret_cast<UINT_PTR>(image->Handle());
-    tool.lpszText = const_cast<wchar_t*>(L"");
-    SendMessageW(tooltip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-  }
   images_.push_back(std::move(image));
 }
 
@@ -325,15 +310,8 @@ void TTray::SetImageIcon(int index, const TTrayRecord& record) {
 void TTray::SetImageHint(int index, const std::wstring& hint) {
   TTrayImage& image = *images_.at(std::size_t(index));
   image.Hint = hint;
+  // Also the window text, so that other programs can read the hint.
   image.SetCaption(hint);
-  if (tooltip_) {
-    TTTOOLINFOW tool{};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.hwnd = host_.SysTray->Handle();
-    tool.uId = reinterpret_cast<UINT_PTR>(image.Handle());
-    tool.lpszText = const_cast<wchar_t*>(hint.c_str());
-    SendMessageW(tooltip_.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-  }
 }
 
 void TTray::MoveImageContent(int from, int to) {
@@ -344,12 +322,16 @@ void TTray::MoveImageContent(int from, int to) {
 
 void TTray::RemoveLastImage() {
   if (images_.empty()) return;
-  if (tooltip_) {
-    TTTOOLINFOW tool{};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.hwnd = host_.SysTray->Handle();
-    tool.uId = reinterpret_cast<UINT_PTR>(images_.back()->Handle());
-    SendMessageW(tooltip_.get(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  // The form's tooltip keeps a tool per control that shows hints; it would
+  // outlive the image (and grow with every icon that came and went).
+  TTrayImage& image = *images_.back();
+  TForm* form = host_.SysTray->OwnerForm();
+  if (HWND tip = form && image.Handle() ? form->TooltipWindow() : nullptr) {
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE; // understood by every comctl32
+    tool.hwnd = image.Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(image.Handle());
+    SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
   images_.pop_back();
 }

@@ -15,8 +15,9 @@
 #include "tray/TrayPixels.h"
 #include "ui/win/Control.h"
 
-// One icon on the tray panel: its picture over the panel's own face. The
-// window text is the hint, so that other programs can read it too.
+// One icon on the tray panel: its picture over the panel's own face. Its hint
+// shows through the form's tooltip (the panel shows hints); the window text
+// is the hint too, so that other programs can read it.
 class TTrayImage : public TControl {
 public:
   explicit TTrayImage(TControl* parent);
@@ -94,7 +95,6 @@ private:
   TTrayIconTable icons_{*this};
   std::vector<std::unique_ptr<TTrayImage>> images_;
   std::vector<TComPtr<IOleCommandTarget>> serviceObjects_;
-  TWindowHandle tooltip_;
   TWindowHandle trayWnd_;
 };
 

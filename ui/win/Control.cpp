@@ -91,7 +91,7 @@ void TControl::CreateHandle() {
   THandleCounter::Add(THandleKind::Window);
   for (TControl* c : children_) c->CreateHandle();
   Realign();
-  if (!Hint.empty() || ShowHint) AddTool();
+  AddTool();
 }
 
 void TControl::DestroyHandle() {
@@ -149,6 +149,24 @@ void TControl::SyncBoundsFromWindow() {
   bounds_ = FromRECT(wr);
 }
 
+TRect TControl::AlignRect() const {
+  TRect r = ClientRect();
+  if (Look.empty()) return r;
+  // Aligned children sit inside the look's border, as inside a panel's bevel.
+  int inset = 0;
+  switch (Skin()->Look(Look).Border) {
+    case TSkinBorder::None: break;
+    case TSkinBorder::Frame: inset = 2; break;
+    default: inset = 1; break;
+  }
+  return {r.Left + inset, r.Top + inset, std::max(r.Left + inset, r.Right - inset), std::max(r.Top + inset, r.Bottom - inset)};
+}
+
+void TControl::RealignTree() {
+  Realign();
+  for (TControl* c : children_) c->RealignTree();
+}
+
 void TControl::Realign() {
   std::vector<TAlignItem> items;
   std::vector<TControl*> aligned;
@@ -158,7 +176,7 @@ void TControl::Realign() {
       aligned.push_back(c);
     }
   if (aligned.empty()) return;
-  AlignControls(ClientRect(), items);
+  AlignControls(AlignRect(), items);
   inRealign_ = true;
   for (size_t i = 0; i < aligned.size(); ++i) {
     TControl* c = aligned[i];
@@ -192,9 +210,25 @@ void TControl::Invalidate() {
   if (handle_) InvalidateRect(handle_, nullptr, FALSE);
 }
 
+bool TControl::HintsShown() const {
+  for (const TControl* c = this; c; c = c->parent_)
+    if (c->ShowHint) return true;
+  return false;
+}
+
 void TControl::AddTool() {
-  // Hints show through one tooltip window per form.
-  (void)this;
+  // Hints show through one tooltip window per form; the text is asked for
+  // when the tip appears, so a hint can change at any time.
+  if (Kind() == TComponentKind::Form || !HintsShown()) return;
+  TForm* form = OwnerForm();
+  HWND tip = form ? form->TooltipWindow() : nullptr;
+  if (!tip) return;
+  TOOLINFOW ti{sizeof(ti)};
+  ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  ti.hwnd = handle_;
+  ti.uId = reinterpret_cast<UINT_PTR>(handle_);
+  ti.lpszText = LPSTR_TEXTCALLBACKW;
+  SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
 void TControl::PaintText(HDC dc, const TRect& area, const std::wstring& text, TColor color, UINT format) const {
@@ -285,6 +319,15 @@ LRESULT TControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONUP:
       if (OnMouseUp) OnMouseUp(*this, TMouseButton::Right, point());
       return 0;
+    case WM_NOTIFY: {
+      auto* hdr = reinterpret_cast<NMHDR*>(lp);
+      if (hdr->code == TTN_GETDISPINFOW) {
+        auto* info = reinterpret_cast<NMTTDISPINFOW*>(lp);
+        info->lpszText = const_cast<wchar_t*>(Hint.c_str());
+        return 0;
+      }
+      break;
+    }
     case WM_CAPTURECHANGED:
       if (pressed_) { pressed_ = false; Invalidate(); }
       return 0;

@@ -50,8 +50,12 @@ public:
   void SetWidth(int w) { SetBounds(bounds_.Left, bounds_.Top, w, bounds_.Height()); }
   void SetHeight(int h) { SetBounds(bounds_.Left, bounds_.Top, bounds_.Width(), h); }
   TRect ClientRect() const { return {0, 0, bounds_.Width(), bounds_.Height()}; }
-  // Places the aligned children again.
+  // Places the aligned children again, inside AlignRect.
   void Realign();
+  // Realigns this control and every control below it (after a skin change).
+  void RealignTree();
+  // The area aligned children share: the client area inside the look's border.
+  TRect AlignRect() const;
 
   const std::wstring& Caption() const { return caption_; }
   virtual void SetCaption(const std::wstring& text);
@@ -104,6 +108,7 @@ private:
   void ApplyBounds();
   void TrackMouse();
   void AddTool();
+  bool HintsShown() const;
 
   HWND handle_ = nullptr;
   TControl* parent_;

@@ -11,6 +11,7 @@ TForm::TForm(std::wstring name, std::wstring className)
 TForm::~TForm() {
   if (!destroyed_) {
     destroyed_ = true;
+    tooltip_.reset();
     try {
       FormDestroy();
     } catch (const std::exception& e) {
@@ -59,18 +60,24 @@ void TForm::Create() {
   FormCreate();
 }
 
+HWND TForm::TooltipWindow() {
+  if (!tooltip_ && Handle())
+    tooltip_.reset(CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSW, nullptr,
+                                   WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr, Application().ModuleHandle(),
+                                   nullptr));
+  return tooltip_.get();
+}
+
 void TForm::SetCaption(const std::wstring& text) { TControl::SetCaption(text); }
 
 void TForm::Show() { SetVisible(true); }
 void TForm::Hide() { SetVisible(false); }
 
 void TForm::SetVisible(bool v) {
-  bool was = Visible();
+  // The show event comes first, so that it can place the form before it appears.
+  if (Handle() && v && !Visible()) FormShow();
   TControl::SetVisible(v);
-  if (Handle() && v && !was) {
-    ShowWindow(Handle(), SW_SHOWNA);
-    FormShow();
-  }
 }
 
 void TForm::Close() {

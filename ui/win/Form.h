@@ -41,6 +41,8 @@ public:
 
   // Creates the window and its controls, then runs FormCreate.
   void Create();
+  // The form's tooltip window for its controls' hints (made on first use).
+  HWND TooltipWindow();
 
 protected:
   virtual void FormCreate() {}
@@ -59,6 +61,7 @@ protected:
 
 private:
   std::wstring className_;
+  TWindowHandle tooltip_;
   std::vector<TTimer*> timers_;
   UINT_PTR nextTimerId_ = 100;
   bool closing_ = false;

@@ -1,5 +1,8 @@
 #include "testbench/Screenshot.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <vector>
 
 #include "testbench/Env.h"
@@ -46,3 +49,23 @@ COLORREF ScreenPixel(int x, int y) {
   TWindowDC screen(nullptr);
   return GetPixel(screen.get(), x, y);
 }
+
+namespace {
+// Every integration test gets a picture of the screen at its first failure,
+// named after the test, so a failed run can be looked at afterwards.
+class TFailureShots : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { taken_ = false; }
+  void OnTestPartResult(const ::testing::TestPartResult& r) override {
+    if (!r.failed() || taken_) return;
+    taken_ = true;
+    std::wstring path = SaveScreenshot(CurrentTestName() + L"-failed");
+    if (!path.empty()) std::printf("Screenshot: %ls\n", path.c_str());
+  }
+  bool taken_ = false;
+};
+
+const bool g_failureShots = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new TFailureShots);
+  return true;
+}();
+} // namespace

@@ -35,8 +35,8 @@ TEST(ShellUtils, FixedTextForms) {
 }
 
 TEST(ShellUtils, PathsAndQuoting) {
-  EXPECT_EQ(JoinPath(L"C:\\x\\", L"y"), L"C:\\x\\y");
-  EXPECT_EQ(JoinPath(L"C:\\x", L"y"), L"C:\\x\\y");
+  EXPECT_EQ(AppendPathName(L"C:\\x\\", L"y"), L"C:\\x\\y");
+  EXPECT_EQ(AppendPathName(L"C:\\x", L"y"), L"C:\\x\\y");
 
   EXPECT_EQ(QuoteIfBlank(L"explorer.exe"), L"explorer.exe");
   EXPECT_EQ(QuoteIfBlank(L"C:\\Velmora\\v_shell.exe"), L"C:\\Velmora\\v_shell.exe");
@@ -50,13 +50,13 @@ namespace {
 
 class TFakeProcesses : public IProcessTable {
 public:
-  std::vector<TProcessEntry> List;
+  std::vector<TProcessListEntry> List;
   std::map<std::uint32_t, std::wstring> Modules;
   std::map<std::uint32_t, bool> TerminateResult; // default: success
   std::vector<std::pair<std::uint32_t, unsigned>> Terminated;
   int ModuleQueries = 0;
 
-  std::vector<TProcessEntry> Snapshot() override { return List; }
+  std::vector<TProcessListEntry> Snapshot() override { return List; }
   std::wstring MainModulePath(std::uint32_t pid) override {
     ++ModuleQueries;
     auto it = Modules.find(pid);

@@ -15,7 +15,7 @@ TEST(AlignLayout, TaskbarStrip) {
   EXPECT_EQ(items[2].Bounds, TRect::FromBounds(92, 0, 840, 30));
 }
 
-TEST(AlignLayout, TopBeforeSidesHiddenTakeNoRoomAndNothingGoesNegative) {
+TEST(AlignLayout, TopBeforeSidesHiddenTakeNoRoomAndSizesSurviveATooSmallParent) {
   std::vector<TAlignItem> items = {
       {TAlign::Right, TRect::FromBounds(0, 0, 18, 5)},
       {TAlign::Top, TRect::FromBounds(0, 0, 50, 6)},
@@ -25,7 +25,14 @@ TEST(AlignLayout, TopBeforeSidesHiddenTakeNoRoomAndNothingGoesNegative) {
   };
   AlignControls(TRect::FromBounds(0, 0, 100, 30), items);
   EXPECT_EQ(items[1].Bounds, TRect::FromBounds(0, 0, 100, 6));
-  EXPECT_EQ(items[3].Bounds, TRect::FromBounds(0, 6, 100, 24)); // clamped to the room left
-  EXPECT_EQ(items[0].Bounds, TRect::FromBounds(100, 6, 0, 24));
-  EXPECT_EQ(items[4].Bounds.Width(), 0);
+  EXPECT_EQ(items[3].Bounds, TRect::FromBounds(0, 6, 900, 24)); // keeps its width
+  EXPECT_EQ(items[0].Bounds.Width(), 18);
+  EXPECT_EQ(items[4].Bounds.Width(), 0); // nothing left for the client
+
+  // A parent laid out at zero size first keeps the children's heights.
+  std::vector<TAlignItem> nested = {{TAlign::Top, TRect::FromBounds(0, 0, 0, 6)}, {TAlign::Client, {}}};
+  AlignControls(TRect{}, nested);
+  AlignControls(TRect::FromBounds(0, 0, 800, 28), nested);
+  EXPECT_EQ(nested[0].Bounds, TRect::FromBounds(0, 0, 800, 6));
+  EXPECT_EQ(nested[1].Bounds, TRect::FromBounds(0, 6, 800, 22));
 }

@@ -1,0 +1,177 @@
+// The restore tool under Wine: it ends a running shell, puts back the saved
+// colours, registers and starts explorer.exe and removes its desktop
+// shortcut; also with no shell running, and as the end of a round trip.
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <array>
+#include <optional>
+
+#include "shellintegration/win/ShellUtilsWin.h"
+#include "testbench/Bench.h"
+
+namespace {
+
+const wchar_t kWinlogon[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
+const wchar_t kColors[] = L"Control Panel\\Colors";
+const std::array<const wchar_t*, 5> kNames = {L"ActiveTitle", L"GradientActiveTitle", L"TitleText", L"Hilight",
+                                              L"HilightText"};
+const std::array<int, 5> kSlots = {COLOR_ACTIVECAPTION, COLOR_GRADIENTACTIVECAPTION, COLOR_CAPTIONTEXT,
+                                   COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT};
+using TColors = std::array<COLORREF, 5>;
+
+struct TSessionState {
+  TColors Colors{};
+  int Arrange = -1; // of minimised windows
+};
+
+// As a fresh process sees them: Wine keeps these per process once read, so
+// our own GetSysColor would not show what the restore tool changed.
+TSessionState SessionState() {
+  TSessionState s;
+  std::wstring out = JoinPath(L"C:\\vtest", L"session-state.txt");
+  DeleteFileW(out.c_str());
+  TProcess q = TProcess::Start(ToolPath(L"sysquery"), L"\"" + out + L"\"");
+  if (!q.WaitExit() || q.ExitCode() != 0u) return s;
+  std::vector<std::wstring> lines = ReadAnsiLines(out);
+  if (lines.empty()) return s;
+  swscanf(lines[0].c_str(), L"%lu %lu %lu %lu %lu %d", &s.Colors[0], &s.Colors[1], &s.Colors[2], &s.Colors[3],
+          &s.Colors[4], &s.Arrange);
+  return s;
+}
+void SetSessionColors(const TColors& c) { SetSysColors(int(c.size()), kSlots.data(), c.data()); }
+
+std::wstring ColorText(COLORREF c) {
+  return std::to_wstring(GetRValue(c)) + L" " + std::to_wstring(GetGValue(c)) + L" " + std::to_wstring(GetBValue(c));
+}
+
+std::wstring DesktopLink() {
+  wchar_t path[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path);
+  return JoinPath(path, L"Set default shell.lnk");
+}
+
+std::vector<HWND> StandInExplorers() { return FindTopWindows(TWindowFilter{TShellRun::kExplorerClass}); }
+
+// What the restore tool changes for the whole session, put back afterwards
+// so that later tests find the session as it was; the explorers it starts
+// are ended.
+class TSessionGuard {
+public:
+  TSessionGuard() {
+    TSessionState state = SessionState();
+    colors_ = state.Colors;
+    for (size_t i = 0; i < kNames.size(); ++i) registry_[i] = RegReadString(HKEY_CURRENT_USER, kColors, kNames[i]);
+    shellLM_ = RegReadString(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell");
+    shellCU_ = RegReadString(HKEY_CURRENT_USER, kWinlogon, L"Shell");
+    metrics_.cbSize = sizeof metrics_;
+    SystemParametersInfoW(SPI_GETMINIMIZEDMETRICS, sizeof metrics_, &metrics_, 0);
+    metrics_.iArrange = state.Arrange;
+  }
+  ~TSessionGuard() {
+    for (HWND w : StandInExplorers()) TerminatePid(DescribeWindow(w).Pid);
+    SetSessionColors(colors_);
+    for (size_t i = 0; i < kNames.size(); ++i) Put(HKEY_CURRENT_USER, kColors, kNames[i], registry_[i]);
+    Put(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell", shellLM_);
+    Put(HKEY_CURRENT_USER, kWinlogon, L"Shell", shellCU_);
+    SystemParametersInfoW(SPI_SETMINIMIZEDMETRICS, sizeof metrics_, &metrics_, SPIF_UPDATEINIFILE);
+    DeleteFileW(DesktopLink().c_str());
+  }
+
+private:
+  static void Put(HKEY root, const wchar_t* key, const wchar_t* name, const std::optional<std::wstring>& v) {
+    if (v) RegWriteString(root, key, name, *v);
+    else RegDeleteValueOf(root, key, name);
+  }
+  TColors colors_;
+  std::array<std::optional<std::wstring>, 5> registry_;
+  std::optional<std::wstring> shellLM_, shellCU_;
+  MINIMIZEDMETRICS metrics_{};
+};
+
+// The run folder as the restore tool expects it: the stand-in explorer.exe
+// beside it (the one "explorer.exe" finds first), saved colours, and the
+// desktop shortcut the shell's desktop would have made.
+void Prepare(TShellRun& run, const TColors& saved) {
+  ASSERT_TRUE(run.SeedCopy(ToolPath(L"explorer"), L"explorer.exe"));
+  for (size_t i = 0; i < kNames.size(); ++i)
+    ASSERT_TRUE(run.SeedIni(L"WinSettings", kNames[i], std::to_wstring(saved[i])));
+  ASSERT_TRUE(CreateShortcut(run.PathOf(L"shellback.exe"), DesktopLink(), L"", L"", L"C:\\windows\\explorer.exe"));
+}
+
+std::optional<DWORD> RunShellback(TShellRun& run) {
+  TProcess tool = TProcess::Start(run.PathOf(L"shellback.exe"), L"", L"C:\\");
+  if (!tool.WaitExit(15000)) return std::nullopt;
+  return tool.ExitCode();
+}
+
+void ExpectRestored(const TColors& saved) {
+  EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell"), L"explorer.exe");
+  EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, kWinlogon, L"Shell"), L"explorer.exe");
+  TSessionState now = SessionState();
+  EXPECT_EQ(now.Colors, saved);
+  EXPECT_EQ(now.Arrange & ARW_HIDE, 0) << "minimised windows are reachable again";
+  for (size_t i = 0; i < kNames.size(); ++i)
+    EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, kColors, kNames[i]), ColorText(saved[i])) << kNames[i];
+  EXPECT_FALSE(FileExists(DesktopLink()));
+}
+
+const TColors kSaved = {0x00336699, 0x00FFFFFF, 0x00000000, 0x000000FF, 0x0000FF00};
+
+} // namespace
+
+TEST(Shellback, EndsTheRunningShellAndGivesTheSessionBack) {
+  TSessionGuard guard;
+  TShellRun shell;
+  Prepare(shell, kSaved);
+  ASSERT_TRUE(shell.Start());
+  ASSERT_TRUE(shell.WaitForLog(L"Run on Windows start"));
+
+  EXPECT_EQ(RunShellback(shell), 0u);
+  ASSERT_TRUE(shell.Process().WaitExit(10000)) << "the end-of-session query ends the shell";
+  std::vector<std::wstring> log = shell.LogLines();
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log.back().find(L"Work end"), std::wstring::npos) << log.back();
+  EXPECT_TRUE(WaitForWindow(TWindowFilter{TShellRun::kExplorerClass})) << "explorer.exe is started";
+  EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, kColors, L"ActiveTitle"), L"153 102 51");
+  ExpectRestored(kSaved);
+}
+
+TEST(Shellback, WithoutAShellStillRestoresAndEachRunStartsExplorer) {
+  TSessionGuard guard;
+  TShellRun run;
+  Prepare(run, kSaved);
+  EXPECT_EQ(RunShellback(run), 0u);
+  ExpectRestored(kSaved);
+  EXPECT_TRUE(WaitFor([] { return StandInExplorers().size() == 1; }));
+
+  EXPECT_EQ(RunShellback(run), 0u);
+  EXPECT_TRUE(WaitFor([] { return StandInExplorers().size() == 2; })) << "a second run starts explorer again";
+}
+
+TEST(Shellback, RoundTripFromAStandardShellSessionBackToIt) {
+  TSessionGuard guard;
+  const TColors before = {0x00102030, 0x00405060, 0x00708090, 0x00A0B0C0, 0x00D0E0F0};
+  SetSessionColors(before);
+  RegWriteString(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell", L"explorer.exe");
+  RegWriteString(HKEY_CURRENT_USER, kWinlogon, L"Shell", L"explorer.exe");
+
+  TShellRun shell(L"Round trip"); // a folder with a blank in its path
+  ASSERT_TRUE(shell.SeedCopy(ToolPath(L"explorer"), L"explorer.exe"));
+  ASSERT_TRUE(CreateShortcut(shell.PathOf(L"shellback.exe"), DesktopLink(), L"", L"", L""));
+  TShellOptions o;
+  o.Mode = TShellStart::UnderExplorer;
+  ASSERT_TRUE(shell.Start(o));
+  ASSERT_TRUE(shell.WaitForLog(L"Set default shell: "));
+  EXPECT_EQ(shell.Ini(L"WinSettings", L"ActiveTitle"), std::to_wstring(before[0]));
+  EXPECT_EQ(shell.Ini(L"WinSettings", L"HilightText"), std::to_wstring(before[4]));
+  const std::wstring registered = L"\"" + shell.ExePath() + L"\"";
+  EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell"), registered) << "a path with blanks goes quoted";
+  EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, kWinlogon, L"Shell"), registered);
+
+  SetSessionColors({0, 0, 0, 0, 0}); // whatever the shell's skin made of them
+  EXPECT_EQ(RunShellback(shell), 0u);
+  ASSERT_TRUE(shell.Process().WaitExit(10000));
+  ExpectRestored(before);
+}

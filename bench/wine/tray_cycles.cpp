@@ -90,9 +90,15 @@ int main() {
   // The floor: a block the tray refuses after reading its first bytes.
   const std::vector<uint8_t> refused(96, 0x5A);
 
-  // Warm up: shared fonts and the tooltip's own objects are made once.
-  send(0, add);
-  send(2, remove);
+  // Let the start-up settle: the programs the shell started at its start
+  // (component registration) compete for the processor while they run.
+  WaitFor([&] { return DescendantsOf(run.Process().Pid()).empty(); }, 30000, 50);
+  // Warm up: shared fonts and the tooltip are made once, caches fill.
+  for (int i = 0; i < 50; ++i) {
+    send(0, add);
+    send(1, modify);
+    send(2, remove);
+  }
   WaitFor([&] { return LiveHandles(run).find(L"fonts=0") == std::wstring::npos; }, 5000);
   const std::wstring before = LiveHandles(run);
 

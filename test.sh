@@ -32,7 +32,7 @@ for config in native asan; do
   step "unit tests ($config)"
   log="build/$config/ctest.log"
   (cd "build/$config" && ASAN_OPTIONS=detect_leaks=1 ctest -j2 --output-on-failure) >"$log" 2>&1
-  grep -E 'tests passed|Failed|\*\*\*' "$log" | tail -n 30
+  grep -E 'tests passed|\*\*\*Failed|\*\*\*Exception|Timeout' "$log" | tail -n 30
   count_ctest "unit tests ($config)" "$log"
 done
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "taskbar/win/uMain.h"
 #include "testbench/Bench.h"
 
 namespace {
@@ -49,7 +50,9 @@ int main() {
   RegisterClassW(&wc);
 
   TShellRun run(L"bench_task_buttons");
-  if (!run.Start()) {
+  TShellOptions options;
+  options.Args = L"/debug"; // for the live handle counts
+  if (!run.Start(options)) {
     std::printf("task_buttons: the shell did not start\n");
     return 1;
   }
@@ -78,6 +81,21 @@ int main() {
   windows.clear();
   if (!WaitFor([&] { return buttons() == 1; }, 30000, 2)) return 1;
 
+  // The shell's own count of its live handles, as a debug line it writes on request.
+  auto liveHandles = [&] {
+    const size_t before = run.LogLines().size();
+    Post(run.Taskbar(), WM_TASKBAR_LIVE_HANDLES);
+    std::wstring line;
+    WaitFor([&] {
+      auto lines = run.LogLines();
+      for (size_t i = before; i < lines.size(); ++i)
+        if (size_t at = lines[i].find(L"Live handles: "); at != std::wstring::npos) line = lines[i].substr(at);
+      return !line.empty();
+    }, 10000);
+    return line;
+  };
+  const std::wstring handlesBefore = liveHandles();
+
   std::printf("task_buttons: %d rounds of %d windows created and destroyed by another process\n", kRounds,
               kPerRound);
   std::printf("  floor (windows alone): %.3f ms per event\n", floor * 1000);
@@ -101,6 +119,10 @@ int main() {
                 r + 1, perEvent * 1000, Seconds(a, b) / kPerRound * 1000, Seconds(b, c) / kPerRound * 1000,
                 perEvent / first, perEvent / floor);
   }
+  const std::wstring handlesAfter = liveHandles();
+  std::printf("  before: %ls\n  after:  %ls\n  %s\n", handlesBefore.c_str(), handlesAfter.c_str(),
+              !handlesBefore.empty() && handlesBefore == handlesAfter ? "live handles back where they started"
+                                                                      : "LIVE HANDLES DIFFER");
   DestroyWindow(probe);
   run.Stop();
   return 0;

@@ -12,6 +12,7 @@
 #include "taskbar/TaskbarShape.h"
 #include "taskbar/win/LocaleFormats.h"
 #include "trapline/trapline.h"
+#include "tray/win/uTray.h"
 #include "ui/win/PostedObjects.h"
 #include "ui/win/SkinPainter.h"
 #include "ui/win/Application.h"
@@ -32,6 +33,20 @@ bool PreviousRunCrashed(const std::wstring& logName) {
   if (!OsFiles().Exists(logName)) return false;
   return !TLog::Contains(L"Work end", logName, OsFiles(), OsCodePage()) &&
          !TLog::Contains(L"Main panel is shown first time", logName, OsFiles(), OsCodePage());
+}
+
+// The live handle counts of the shell's own handle owners, by kind
+// (GetGuiResources answers 0 under Wine).
+std::wstring LiveHandlesLine() {
+  auto n = [](THandleKind k) { return int(THandleCounter::Live(k)); };
+  wchar_t buf[256];
+  swprintf(buf, std::size(buf),
+           L"Live handles: windows=%d dcs=%d fonts=%d bitmaps=%d brushes=%d pens=%d regions=%d icons=%d "
+           L"imagelists=%d menus=%d",
+           n(THandleKind::Window), n(THandleKind::DC), n(THandleKind::Font), n(THandleKind::Bitmap),
+           n(THandleKind::Brush), n(THandleKind::Pen), n(THandleKind::Region), n(THandleKind::Icon),
+           n(THandleKind::ImageList), n(THandleKind::Menu));
+  return buf;
 }
 
 } // namespace
@@ -160,6 +175,16 @@ void TfrmTaskbar::FormCreate() {
           (type == REG_SZ || type == REG_EXPAND_SZ))
         FillQuickLaunch(std::wstring(appData) + L"\\Microsoft\\Internet Explorer\\Quick Launch");
     }
+
+    // The tray host.
+    try {
+      CreateTray({&plSysTray, [this] { LayoutTaskButtons(); }, [this](const std::wstring& line) {
+                    if (Log) Log->Add(line);
+                  }});
+    } catch (const std::exception& e) {
+      Log->Add(L"TTray.Create: " + ExceptionText(e));
+    }
+
     tmrClock.SetEnabled(true);
   } catch (const std::exception& e) {
     if (Log) Log->Add(L"FormCreate: " + ExceptionText(e));
@@ -176,6 +201,7 @@ void TfrmTaskbar::FormClose(TCloseAction&) {
     }
     Log.reset();
   }
+  FreeTray();
 }
 
 void TfrmTaskbar::bbStartClick() {
@@ -289,6 +315,9 @@ LRESULT TfrmTaskbar::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_TRAP_KEY:
       KeyHookMessage(wp, lp);
+      return 0;
+    case WM_TASKBAR_LIVE_HANDLES:
+      if (Log) Log->AddDebug(LiveHandlesLine());
       return 0;
     case WM_TASKBAR_DEFERRED_CLOSE:
       // A dock host asks to have its windows closed once its own close is over.

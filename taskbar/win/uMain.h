@@ -14,6 +14,7 @@
 // Private messages of the taskbar window.
 constexpr UINT WM_TASKBAR_DEFERRED_CLOSE = WM_USER + 3; // wParam: a registered posted object
 constexpr UINT WM_TASKBAR_FREE_OBJECT = WM_USER + 101;  // lParam: a registered posted object
+constexpr UINT WM_TASKBAR_LIVE_HANDLES = WM_USER + 200; // "/debug" only: log the live handle counts
 constexpr UINT WM_TASKBAR_DEBUG_RAISE = WM_USER + 201;  // "/debug" only: raise an error in a handler
 
 class TfrmTaskbar : public TForm {

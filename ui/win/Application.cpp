@@ -95,6 +95,9 @@ void TApplication::Terminate() {
 
 void TApplication::Shutdown() {
   // Later forms first: the main form goes last, as it owns the shared state.
-  while (!forms_.empty()) forms_.pop_back();
+  while (!forms_.empty()) {
+    forms_.back()->Release();
+    forms_.pop_back();
+  }
   if (handle_) { DestroyWindow(handle_); handle_ = nullptr; }
 }

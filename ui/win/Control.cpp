@@ -82,7 +82,9 @@ void TControl::CreateHandle() {
   HWND parentWnd = ParentWindow();
   bool topLevel = Kind() == TComponentKind::Form;
   if (!topLevel && !parentWnd) return;
-  RegisterWindowClass(WindowClassName(), CS_DBLCLKS);
+  // Whole-window redraw on size changes: a moved or resized control must not
+  // keep stale pixels of its old layout.
+  RegisterWindowClass(WindowClassName(), CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
   DWORD style = WindowStyle();
   if (!topLevel && visible_) style |= WS_VISIBLE;
   CreateWindowExW(WindowExStyle(), WindowClassName(), caption_.c_str(), style, bounds_.Left, bounds_.Top,
@@ -96,6 +98,16 @@ void TControl::CreateHandle() {
 
 void TControl::DestroyHandle() {
   if (!handle_) return;
+  // Take the control's tool out of its form's tooltip window, or dead tools pile up.
+  if (Kind() != TComponentKind::Form) {
+    TForm* form = OwnerForm();
+    if (HWND tip = form ? form->ExistingTooltipWindow() : nullptr) {
+      TOOLINFOW ti{sizeof(ti)};
+      ti.hwnd = handle_;
+      ti.uId = reinterpret_cast<UINT_PTR>(handle_);
+      SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+  }
   HWND h = handle_;
   DestroyWindow(h); // WM_NCDESTROY clears handle_
   handle_ = nullptr;

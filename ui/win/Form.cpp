@@ -9,16 +9,18 @@ TForm::TForm(std::wstring name, std::wstring className)
 }
 
 TForm::~TForm() {
-  if (!destroyed_) {
-    destroyed_ = true;
-    tooltip_.reset();
-    try {
-      FormDestroy();
-    } catch (const std::exception& e) {
-      Application().HandleException(e);
-    }
-  }
+  tooltip_.reset();
   DestroyHandle();
+}
+
+void TForm::Release() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  try {
+    FormDestroy();
+  } catch (const std::exception& e) {
+    Application().HandleException(e);
+  }
 }
 
 TSkinData& TForm::SharedSkin() {

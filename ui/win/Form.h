@@ -41,8 +41,12 @@ public:
 
   // Creates the window and its controls, then runs FormCreate.
   void Create();
+  // Runs FormDestroy once, while the derived form still exists; the owner
+  // calls it before deleting the form.
+  void Release();
   // The form's tooltip window for its controls' hints (made on first use).
   HWND TooltipWindow();
+  HWND ExistingTooltipWindow() const { return tooltip_.get(); }
 
 protected:
   virtual void FormCreate() {}

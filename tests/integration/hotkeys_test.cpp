@@ -90,7 +90,7 @@ TEST_F(HotKeys, WindowsKeyAloneOpensTheStartPanelOnceAtRelease) {
   const std::wstring opened = L"Windows key: start panel";
   ASSERT_TRUE(TapKey(VK_LWIN));
   ASSERT_TRUE(run_.WaitForLog(opened));
-  EXPECT_TRUE(run_.LogHas(L"Begin of first main panel showing"));
+  EXPECT_TRUE(run_.WaitForLog(L"Begin of first main panel showing")) << "the Start button's own path";
 
   // Held down with auto-repeat: nothing until the release.
   KeyDown(VK_RWIN);

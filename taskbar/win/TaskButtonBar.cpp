@@ -54,6 +54,12 @@ public:
 
 TTaskButtonBar::TTaskButtonBar(TComponent* owner, TControl* bar)
     : owner_(owner), bar_(bar), measure_(CreateCompatibleDC(nullptr)) {
+  // Both fonts of the buttons are shared for the whole run; made now, they
+  // do not show up later as handles that a burst of events left behind.
+  TFontSpec font;
+  GetSharedFont(font);
+  font.Bold = true;
+  GetSharedFont(font);
   TTaskTextColors c = TaskTextColorsForSkin(L"");
   normalColor_ = c.Normal;
   activeColor_ = c.Active;

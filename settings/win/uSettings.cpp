@@ -2,6 +2,7 @@
 
 #include "startup/win/AppPaths.h"
 #include "startup/win/OsServicesWin.h"
+#include "taskbar/TaskTextColors.h"
 #include "taskbar/win/uMain.h"
 #include "ui/win/Application.h"
 
@@ -41,5 +42,9 @@ void TfrmSettings::cbSkinClick() {
   for (TForm* f : Application().Forms()) f->RealignTree();
   for (TForm* f : Application().Forms())
     if (f->Handle()) RedrawWindow(f->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
-  if (frmTaskbar) frmTaskbar->ApplyWorkArea();
+  if (frmTaskbar) {
+    TTaskTextColors colors = TaskTextColorsForSkin(SkinName);
+    frmTaskbar->SetTaskTextColors(colors.Normal, colors.Active);
+    frmTaskbar->ApplyWorkArea();
+  }
 }

@@ -133,7 +133,9 @@ void TfrmTaskbar::FormCreate() {
     Log = std::make_unique<TLog>(logName, OsFiles(), OsCodePage(), OsClock(), Application().DebugSwitch());
     Log->Add(RunUnderExplorer ? L"Run under explorer" : L"Run on Windows start");
 
+    CollectStartMenuHotKeys();
     if (!RunUnderExplorer) HideMinimizedWindows();
+    AddExistingTaskButtons();
 
     Log->Add(Format(L"Result of setting shell hook: %d", SetShellHook(Handle()) & 0x7F));
     Log->Add(Format(L"Result of setting keyboard hook: %d", SetKeyBoardHook() & 0x7F));
@@ -310,6 +312,12 @@ LRESULT TfrmTaskbar::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_TASKBAR_LIVE_HANDLES:
       if (Log) Log->AddDebug(LiveHandlesLine());
+      return 0;
+    case WM_TRAP_SHELLEVENT:
+      ShellHookMessage(wp, lp);
+      return 0;
+    case WM_TRAP_KEY:
+      KeyHookMessage(wp, lp);
       return 0;
     case WM_TASKBAR_DEFERRED_CLOSE:
       // A dock host asks to have its windows closed once its own close is over.

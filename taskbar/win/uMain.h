@@ -7,6 +7,8 @@
 
 #include "startup/uLog.h"
 #include "taskbar/DateTimeFormat.h"
+#include "taskbar/HotKeys.h"
+#include "taskbar/win/TaskButtonBar.h"
 #include "ui/win/Form.h"
 
 // Private messages of the taskbar window.
@@ -14,12 +16,6 @@ constexpr UINT WM_TASKBAR_DEFERRED_CLOSE = WM_USER + 3; // wParam: a registered 
 constexpr UINT WM_TASKBAR_FREE_OBJECT = WM_USER + 101;  // lParam: a registered posted object
 constexpr UINT WM_TASKBAR_LIVE_HANDLES = WM_USER + 200; // "/debug" only: log the live handle counts
 constexpr UINT WM_TASKBAR_DEBUG_RAISE = WM_USER + 201;  // "/debug" only: raise an error in a handler
-
-// A shortcut's hot key and the shortcut file it opens.
-struct THotKeys {
-  unsigned short HotKey = 0;
-  std::wstring LinkPath;
-};
 
 class TfrmTaskbar : public TForm {
 public:
@@ -29,7 +25,12 @@ public:
   bool RunUnderExplorer = false;
   std::unique_ptr<TLog> Log;
   std::wstring TimeFormat;
+  // Shortcuts with hot keys: the Start Menu's, collected at start-up, and
+  // the desktop's.
   std::vector<THotKeys> HotKeys;
+  // Keyboard state kept from the hook library's keystrokes.
+  std::uint8_t ModifierState = 0;
+  bool WinKeyPending = false;
 
   TPanel plStart{L"plStart", this, this};
   TButtonControl bbStart{L"bbStart", this, &plStart};
@@ -41,6 +42,8 @@ public:
   TPanel plSysTray{L"plSysTray", this, &Panel1};
   TPanel tbApplButtons{L"tbApplButtons", this, &Panel1, "panel", TComponentKind::ToolBar};
   TTimer tmrClock{L"tmrClock", this, 500, [this] { tmrClockTimer(); }};
+  // One button per application window, in tbApplButtons.
+  TTaskButtonBar TaskButtons{this, &tbApplButtons};
 
   // Quick launch: one flat button per entry of the folder, icons in ImageList1.
   TImageListHandle ImageList1;
@@ -56,10 +59,23 @@ public:
   // and places the bar; run whenever a skin has been applied.
   void ApplyWorkArea();
   void FillQuickLaunch(const std::wstring& folder);
-  // Lays out the task buttons (filled in by the task button code).
-  virtual void LayoutTaskButtons() {}
+  // Task buttons (uMainTaskButtons.cpp).
+  // A button for the window when it is an application window.
+  bool AddTaskButton(HWND w);
+  // Widths and shortened captions of all buttons on the bar's width.
+  void LayoutTaskButtons();
   // Windows of task buttons, for the work-area refit.
-  virtual std::vector<HWND> TaskWindows() const { return {}; }
+  std::vector<HWND> TaskWindows() const;
+  // The window last activated that had a button.
+  HWND ActiveWnd() const { return ToHWND(TaskButtons.Model().ActiveWnd); }
+  // The skin's normal and active task text colours.
+  void SetTaskTextColors(TColor normal, TColor active);
+
+  // Hook events (uMainHookEvents.cpp).
+  // 0x0464: a shell event for a top-level window.
+  void ShellHookMessage(WPARAM window, LPARAM code);
+  // 0x0402: a key pressed or released anywhere in the session.
+  void KeyHookMessage(WPARAM vk, LPARAM flags);
 
 protected:
   void FormCreate() override;
@@ -67,6 +83,9 @@ protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
+  void CollectStartMenuHotKeys();
+  void AddExistingTaskButtons();
+  void ShowRunDialog();
   void SaveWinSettings();
   void HideMinimizedWindows();
   void ReassertTopmost();

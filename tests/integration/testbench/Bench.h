@@ -8,6 +8,7 @@
 #include "testbench/Registry.h"
 #include "testbench/Screenshot.h"
 #include "testbench/ShellRun.h"
+#include "testbench/TaskbarView.h"
 #include "testbench/TestWindow.h"
 #include "testbench/Wait.h"
 #include "testbench/WindowQuery.h"

@@ -310,14 +310,14 @@ LRESULT TfrmTaskbar::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DISPLAYCHANGE:
       PlaceTaskbar();
       break;
+    case WM_TASKBAR_LIVE_HANDLES:
+      if (Log) Log->AddDebug(LiveHandlesLine());
+      return 0;
     case WM_TRAP_SHELLEVENT:
       ShellHookMessage(wp, lp);
       return 0;
     case WM_TRAP_KEY:
       KeyHookMessage(wp, lp);
-      return 0;
-    case WM_TASKBAR_LIVE_HANDLES:
-      if (Log) Log->AddDebug(LiveHandlesLine());
       return 0;
     case WM_TASKBAR_DEFERRED_CLOSE:
       // A dock host asks to have its windows closed once its own close is over.

@@ -68,6 +68,8 @@ HWND TForm::TooltipWindow() {
                                    WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                                    CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr, Application().ModuleHandle(),
                                    nullptr));
+  // With a width set the tip sizes itself to its text (and wraps very long hints).
+  if (tooltip_) SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, 600);
   return tooltip_.get();
 }
 

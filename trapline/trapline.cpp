@@ -191,8 +191,11 @@ LRESULT CALLBACK CbtProc(int code, WPARAM wp, LPARAM lp) {
   TInvocationScope scope(WH_CBT, UINT(code), w);
   if (!scope.Repeated()) {
     if (code == HCBT_ACTIVATE) {
-      ReportPendingShow(w);
-      PostShellEvent(w, TrapWindowActivated);
+      // Activation going nowhere names no window: nothing to mark.
+      if (w) {
+        ReportPendingShow(w);
+        PostShellEvent(w, TrapWindowActivated);
+      }
     } else if (IsTopLevel(w)) {
       OnDestroying(w);
     }

@@ -39,9 +39,10 @@ void TfrmSettings::cbSkinClick() {
     MessageBoxW(nullptr, text.c_str(), Application().Title().c_str(), MB_OK | MB_ICONWARNING);
     Application().Terminate();
   }
-  for (TForm* f : Application().Forms()) f->RealignTree();
-  for (TForm* f : Application().Forms())
+  for (TForm* f : Application().Forms()) {
+    f->RealignTree();
     if (f->Handle()) RedrawWindow(f->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
+  }
   if (frmTaskbar) {
     TTaskTextColors colors = TaskTextColorsForSkin(SkinName);
     frmTaskbar->SetTaskTextColors(colors.Normal, colors.Active);

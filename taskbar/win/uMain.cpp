@@ -182,12 +182,12 @@ void TfrmTaskbar::FormCreate() {
                     if (Log) Log->Add(line);
                   }});
     } catch (const std::exception& e) {
-      Log->Add(L"TTray.Create: " + ExceptionText(e));
+      Log->Add(L"TTray.Create: " + ExceptionMessage(e));
     }
 
     tmrClock.SetEnabled(true);
   } catch (const std::exception& e) {
-    if (Log) Log->Add(L"FormCreate: " + ExceptionText(e));
+    if (Log) Log->Add(L"FormCreate: " + ExceptionMessage(e));
   }
 }
 

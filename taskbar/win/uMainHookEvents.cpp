@@ -72,7 +72,7 @@ void TfrmTaskbar::ShellHookMessage(WPARAM window, LPARAM code) {
       return;
     LayoutTaskButtons();
   } catch (const std::exception& e) {
-    if (Log) Log->Add(L"ShellHookMessage: " + ExceptionText(e));
+    if (Log) Log->Add(L"ShellHookMessage: " + ExceptionMessage(e));
   }
 }
 
@@ -101,6 +101,6 @@ void TfrmTaskbar::KeyHookMessage(WPARAM vk, LPARAM flags) {
       ShellOpen(link.c_str(), nullptr, nullptr);
     }
   } catch (const std::exception& e) {
-    if (Log) Log->Add(L"KeyHookMessage: " + ExceptionText(e));
+    if (Log) Log->Add(L"KeyHookMessage: " + ExceptionMessage(e));
   }
 }

@@ -196,7 +196,7 @@ LRESULT CALLBACK TrayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     if (!data) return answer;
     if (auto done = Tray->icons_.HandleCopyData(data->dwData, data->lpData, data->cbData)) return LRESULT(*done);
   } catch (const std::exception& e) {
-    Tray->LogLine(L"TrayWindowProc: " + ExceptionText(e));
+    Tray->LogLine(L"TrayWindowProc: " + ExceptionMessage(e));
   } catch (...) {
     Tray->LogLine(L"TrayWindowProc: Unknown error");
   }
@@ -277,7 +277,7 @@ void TTray::StartServiceObjects() {
       ExecServiceObject(target.get(), kServiceObjectOpen);
       serviceObjects_.push_back(std::move(target));
     } catch (const std::exception& e) {
-      LogLine(L"TTray.Create: " + ExceptionText(e));
+      LogLine(L"TTray.Create: " + ExceptionMessage(e));
     }
   }
 }

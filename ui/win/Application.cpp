@@ -10,8 +10,6 @@ TApplication& TApplication::Instance() {
 
 HINSTANCE TApplication::ModuleHandle() const { return GetModuleHandleW(nullptr); }
 
-std::wstring ExceptionText(const std::exception& e) { return WideFromUtf8(e.what()); }
-
 LRESULT CALLBACK TApplication::AppWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(w, msg, wp, lp);
 }
@@ -54,7 +52,7 @@ std::vector<TForm*> TApplication::Forms() const {
   return out;
 }
 
-void TApplication::HandleException(const std::exception& e) { HandleException(ExceptionText(e)); }
+void TApplication::HandleException(const std::exception& e) { HandleException(ExceptionMessage(e)); }
 
 void TApplication::HandleException(const std::wstring& message) {
   if (OnException) {

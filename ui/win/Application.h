@@ -73,5 +73,3 @@ private:
 
 inline TApplication& Application() { return TApplication::Instance(); }
 
-// The text of an exception for messages and log lines, in UTF-16.
-std::wstring ExceptionText(const std::exception& e);

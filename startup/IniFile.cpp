@@ -1,5 +1,7 @@
 #include "startup/IniFile.h"
 
+#include "ui/Text.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cwctype>
@@ -33,20 +35,6 @@ std::wstring OneLine(View s) {
 // up in this form, so that a name is found the way it was written.
 std::wstring Name(View s) { return std::wstring(Trim(OneLine(s))); }
 
-// Case-blind like SameText, over views so that matching needs no copies.
-bool SameChar(wchar_t a, wchar_t b) {
-  if (a == b) return true;
-  if (a < 0x80 && b < 0x80) {
-    if (a >= L'A' && a <= L'Z') a += 32;
-    if (b >= L'A' && b <= L'Z') b += 32;
-    return a == b;
-  }
-  return std::towlower(a) == std::towlower(b);
-}
-
-bool SameName(View a, View b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameChar);
-}
 
 // The name of a header line, or nothing. A line holding "=" is a key line
 // even when it is bracketed ("[Old]=[x]"), so that no key and value that a
@@ -69,7 +57,7 @@ bool IsComment(View line) {
 // without "=" this is the same as splitting at the first "=".
 std::optional<std::size_t> MatchKey(View line, View key) {
   std::size_t start = line.size() - TrimLeft(line).size();
-  if (line.size() - start < key.size() || !SameName(line.substr(start, key.size()), key))
+  if (line.size() - start < key.size() || !SameText(line.substr(start, key.size()), key))
     return std::nullopt;
   std::size_t i = start + key.size();
   while (i < line.size() && IsBlank(line[i])) ++i;
@@ -83,7 +71,7 @@ void ForSectionLines(const std::vector<View>& lines, View section, F&& f) {
   bool in = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (auto name = HeaderName(lines[i])) {
-      in = SameName(*name, section);
+      in = SameText(*name, section);
       continue;
     }
     if (in && !f(i)) return;
@@ -201,7 +189,7 @@ std::vector<std::wstring> TIniDocument::Sections() const {
   std::vector<std::wstring> out;
   for (View l : lines_) {
     if (auto name = HeaderName(l)) {
-      if (std::none_of(out.begin(), out.end(), [&](const std::wstring& s) { return SameName(s, *name); }))
+      if (std::none_of(out.begin(), out.end(), [&](const std::wstring& s) { return SameText(s, *name); }))
         out.emplace_back(*name);
     }
   }
@@ -212,7 +200,7 @@ bool TIniDocument::HasSection(View sectionIn) const {
   const std::wstring section = Name(sectionIn);
   return std::any_of(lines_.begin(), lines_.end(), [&](View l) {
     auto name = HeaderName(l);
-    return name && SameName(*name, section);
+    return name && SameText(*name, section);
   });
 }
 
@@ -253,7 +241,7 @@ void TIniDocument::SetValue(View sectionIn, View keyIn, View valueIn) {
   bool in = false;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (auto name = HeaderName(lines_[i])) {
-      in = SameName(*name, section);
+      in = SameText(*name, section);
       if (in) insertAt = i + 1;
     } else if (in && !Trim(lines_[i]).empty()) {
       insertAt = i + 1;
@@ -275,7 +263,7 @@ void TIniDocument::EraseSection(View sectionIn) {
   kept.reserve(lines_.size());
   bool in = false;
   for (View l : lines_) {
-    if (auto name = HeaderName(l)) in = SameName(*name, section);
+    if (auto name = HeaderName(l)) in = SameText(*name, section);
     if (!in) kept.push_back(l);
   }
   if (kept.size() != lines_.size()) {
@@ -346,8 +334,8 @@ bool TIniFile::ReadBool(const std::wstring& section, const std::wstring& key, bo
   std::optional<std::wstring> v = doc.Value(section, key);
   if (!v) return def;
   if (auto n = ParseInteger(*v)) return *n != 0;
-  if (SameName(*v, L"true")) return true;
-  if (SameName(*v, L"false")) return false;
+  if (SameText(*v, L"true")) return true;
+  if (SameText(*v, L"false")) return false;
   return def;
 }
 

@@ -3,13 +3,6 @@
 #include <algorithm>
 #include <cwctype>
 
-bool SameText(const std::wstring& a, const std::wstring& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-           return std::towlower(x) == std::towlower(y);
-         });
-}
-
 TComponent::TComponent(std::wstring name, TComponentKind kind, TComponent* owner)
     : name_(std::move(name)), kind_(kind), owner_(owner) {
   if (owner_) owner_->components_.push_back(this);

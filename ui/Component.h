@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "ui/Text.h"
+
 // What kind of control a component is; the language engine picks the main
 // text property by it.
 enum class TComponentKind {
@@ -59,6 +61,3 @@ private:
   std::vector<TComponent*> components_;
   std::vector<std::pair<std::wstring, TProperty>> properties_;
 };
-
-// Case-blind comparison of ASCII identifiers and names.
-bool SameText(const std::wstring& a, const std::wstring& b);

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "ui/AlignLayout.h"
-#include "ui/Geometry.h"
+#include "base/Geometry.h"
 
 // How a zone splits its children: Horizontal stacks them top to bottom (a
 // child's limit is a y coordinate), Vertical puts them side by side (x).

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/PathNames.h"
+#include "base/PathNames.h"
 
 using TColor = std::uint32_t; // 0x00BBGGRR
 

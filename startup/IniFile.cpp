@@ -1,6 +1,6 @@
 #include "startup/IniFile.h"
 
-#include "ui/Text.h"
+#include "base/Text.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -8,12 +8,7 @@
 #include <string>
 #include <string_view>
 
-// Exception texts travel as UTF-8 in what(), so that file names and system
-// messages outside the ANSI code page survive; these convert at the edges.
-std::string Utf8FromWide(std::wstring_view text);
-std::wstring WideFromUtf8(std::string_view text); // bad sequences become U+FFFD
-// The text of a caught exception, for "Routine: message" log lines.
-std::wstring ExceptionMessage(const std::exception& e);
+#include "base/Text.h"
 
 // A file error with the platform's message; raised to the caller as the
 // configuration and log rules demand.

@@ -2,7 +2,7 @@
 // Where the taskbar stands and the outline of its window.
 #include <array>
 
-#include "ui/Geometry.h"
+#include "base/Geometry.h"
 
 constexpr int TaskbarHeight = 30;
 // The work area leaves this strip at the bottom; the bar's top 4 px overlap it.

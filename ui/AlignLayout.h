@@ -7,7 +7,7 @@
 // small for them (a parent sized later must not shrink them for good).
 #include <vector>
 
-#include "ui/Geometry.h"
+#include "base/Geometry.h"
 
 // Values match the form library's alignment byte (docking streams and drop
 // alignments carry them); Custom children are left where they are.

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "ui/Text.h"
+#include "base/Text.h"
 
 // What kind of control a component is; the language engine picks the main
 // text property by it.

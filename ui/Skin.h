@@ -8,11 +8,8 @@
 #include <string>
 #include <vector>
 
-using TColor = std::uint32_t; // 0x00BBGGRR
+#include "base/Color.h"
 
-constexpr TColor RGBColor(int r, int g, int b) {
-  return TColor(r & 0xFF) | (TColor(g & 0xFF) << 8) | (TColor(b & 0xFF) << 16);
-}
 
 enum class TSkinBorder { None, Flat, Raised, Lowered, Frame };
 

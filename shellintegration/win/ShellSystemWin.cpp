@@ -6,7 +6,7 @@
 
 #include "shellintegration/win/ShellUtilsWin.h"
 #include "ui/Component.h"
-#include "ui/win/Handles.h"
+#include "base/win/Handles.h"
 
 namespace {
 

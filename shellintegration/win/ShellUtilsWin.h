@@ -7,7 +7,7 @@
 #include <string>
 
 #include "shellintegration/ShellUtils.h"
-#include "ui/win/Handles.h"
+#include "base/win/Handles.h"
 
 // The family of the running system (the 9x line reports the high bit of
 // GetVersion).

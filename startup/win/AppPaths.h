@@ -3,7 +3,7 @@
 #include <string>
 
 #include "startup/IniFile.h"
-#include "startup/PathNames.h"
+#include "base/PathNames.h"
 
 // The running executable's full path (long paths included).
 std::wstring ExeFullPath();

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "ui/win/Handles.h"
+#include "base/win/Handles.h"
 
 std::wstring SystemErrorMessage(unsigned long code) {
   wchar_t* buffer = nullptr;

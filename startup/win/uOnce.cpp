@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ui/win/Application.h"
-#include "ui/win/Handles.h"
+#include "base/win/Handles.h"
 
 namespace {
 TKernelHandle g_mutex;

@@ -9,7 +9,7 @@
 #include "startup/uLog.h"
 #include "startup/win/AppPaths.h"
 #include "startup/win/OsServicesWin.h"
-#include "ui/win/Handles.h"
+#include "base/win/Handles.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <regex>
 
-#include "startup/PathNames.h"
+#include "base/PathNames.h"
 #include "testbench/Bench.h"
 
 namespace {

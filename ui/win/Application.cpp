@@ -1,6 +1,6 @@
 #include "ui/win/Application.h"
 
-#include "startup/OsServices.h"
+#include "base/Text.h"
 #include "ui/win/Form.h"
 
 TApplication& TApplication::Instance() {

@@ -11,7 +11,7 @@
 #include "ui/AlignLayout.h"
 #include "ui/Component.h"
 #include "ui/Skin.h"
-#include "ui/win/Handles.h"
+#include "base/win/Handles.h"
 
 class TForm;
 

@@ -1,7 +1,7 @@
 #include "ui/win/SkinPainter.h"
 
 #include "ui/Gradient.h"
-#include "ui/win/Handles.h"
+#include "base/win/Handles.h"
 
 void FillSolid(HDC dc, const TRect& r, TColor c) {
   SetBkColor(dc, c);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "ui/Geometry.h"
+#include "base/Geometry.h"
 #include "ui/Skin.h"
 
 enum class TLookState { Normal, Hot, Down };

@@ -1,7 +1,7 @@
 #include "testbench/Files.h"
 
 #include "ui/Component.h"
-#include "ui/win/Handles.h"
+#include "base/win/Handles.h"
 
 std::optional<std::string> ReadBytes(const std::wstring& path) {
   TFileHandle f(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

@@ -9,7 +9,7 @@
 
 #include "testbench/Wait.h"
 #include "testbench/WindowQuery.h"
-#include "ui/win/Handles.h"
+#include "base/win/Handles.h"
 
 // A process started with CreateProcess. The object keeps the process handle;
 // a process still running when the object goes is terminated (by that handle,

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "ui/win/Handles.h"
+#include "base/win/Handles.h"
 
 namespace {
 TRegKey Open(HKEY root, const std::wstring& key, REGSAM access) {

@@ -7,7 +7,7 @@
 
 #include "testbench/Env.h"
 #include "testbench/Files.h"
-#include "ui/win/Handles.h"
+#include "base/win/Handles.h"
 
 std::wstring SaveScreenshot(const std::wstring& name) {
   std::wstring dir = ShotsDir();

@@ -1,4 +1,4 @@
-#include "startup/PathNames.h"
+#include "base/PathNames.h"
 
 namespace {
 

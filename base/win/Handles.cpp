@@ -1,4 +1,4 @@
-#include "ui/win/Handles.h"
+#include "base/win/Handles.h"
 
 const wchar_t* THandleCounter::Name(THandleKind k) {
   static const wchar_t* const names[] = {L"windows", L"dcs", L"fonts", L"bitmaps", L"brushes", L"pens",

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "startup/OsServices.h"
-#include "startup/PathNames.h"
+#include "base/PathNames.h"
 
 TEST(PathNames, ChangeFileExtAndExtractFileDir) {
   struct Case { const wchar_t* path; const wchar_t* ini; const wchar_t* dir; const wchar_t* name; };

@@ -21,11 +21,13 @@ mapfile -t dirs < <(cd "$dist" && find . -mindepth 1 -type d | sed 's|^\./||' | 
 mkdir -p "$work/zip"
 ln -s "$dist" "$work/zip/Velmora Shell"
 rm -f "$out/velmora-shell-$arch.zip"
-(cd "$work/zip" && printf 'Velmora Shell/%s\n' "${files[@]}" | zip -q -X "$out/velmora-shell-$arch.zip" -@)
+# Empty folders too: the shell expects its data folders to be there.
+(cd "$work/zip" && printf 'Velmora Shell/%s\n' "${dirs[@]}" "${files[@]}" | zip -q -X "$out/velmora-shell-$arch.zip" -@)
 
 # The installer's lists: NSIS wants backslashes below $INSTDIR.
 win() { sed 's|/|\\|g' <<<"$1"; }
 {
+  for d in "${dirs[@]}"; do echo "CreateDirectory \"\$INSTDIR\\$(win "$d")\""; done
   last="-"
   for f in "${files[@]}"; do
     d=$(dirname "$f"); [ "$d" = . ] && d=""

@@ -102,7 +102,7 @@ Section "Uninstall"
   Delete "$INSTDIR\wallpaper\wallpaper.bmp"
   Delete "$INSTDIR\uninstall.exe"
   !include "${UNDIRS}"
-  RMDir "$INSTDIR"
+  RMDir /REBOOTOK "$INSTDIR"
 
   Delete "${MENU_FOLDER}\Set default shell.lnk"
   RMDir "${MENU_FOLDER}"

@@ -36,7 +36,9 @@ win() { sed 's|/|\\|g' <<<"$1"; }
     echo "File \"$dist/$f\""
   done
 } >"$work/files.nsh"
-for f in "${files[@]}"; do echo "Delete \"\$INSTDIR\\$(win "$f")\""; done >"$work/unfiles.nsh"
+# The hook library stays loaded in programs that ran while the shell's hooks
+# were set, until they end: such files go at the next restart.
+for f in "${files[@]}"; do echo "Delete /REBOOTOK \"\$INSTDIR\\$(win "$f")\""; done >"$work/unfiles.nsh"
 for d in "${dirs[@]}"; do echo "RMDir \"\$INSTDIR\\$(win "$d")\""; done >"$work/undirs.nsh"
 
 makensis -V2 -DARCH="$arch" -DOUTFILE="$out/velmora-shell-$arch-setup.exe" -DFILES="$work/files.nsh" \

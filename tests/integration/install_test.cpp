@@ -98,9 +98,19 @@ TEST(Install, SilentInstallRunsTheShellAndSilentUninstallGivesTheSessionBack) {
   TProcess uninstall = TProcess::Start(JoinPath(dir, L"uninstall.exe"), L"/S");
   EXPECT_TRUE(shell.WaitExit(30000)) << "the restore tool ends the running shell";
   EXPECT_TRUE(WaitFor([] { return !StandardExplorers().empty(); }, 10000)) << "explorer.exe is started";
-  EXPECT_TRUE(WaitFor([&] { return !DirExists(dir); }, 30000)) << "the installed folder is removed";
+  // Every file goes, but for the hook library while a program still has it
+  // loaded (Wine keeps it in every process its hooks entered, this test's
+  // own included, until the process ends): that one goes at the next restart.
+  const std::wstring hooks = JoinPath(dir, L"trapline.dll");
+  EXPECT_TRUE(WaitFor([&] {
+    for (const std::wstring& f : files)
+      if (FileExists(JoinPath(dir, f)) && !(f == L"trapline.dll" && GetModuleHandleW(hooks.c_str()))) return false;
+    return !FileExists(JoinPath(dir, L"uninstall.exe")) && !FileExists(JoinPath(dir, L"v_shell.log")) &&
+           !DirExists(JoinPath(dir, L"Links"));
+  }, 30000)) << "the installed files are removed";
+  // The uninstaller's last step.
+  EXPECT_TRUE(WaitFor([] { return !RegReadString(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstallLocation"); }, 10000));
+  EXPECT_FALSE(FileExists(MenuEntry()));
   EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell"), L"explorer.exe");
   EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, kWinlogon, L"Shell"), L"explorer.exe");
-  EXPECT_FALSE(FileExists(MenuEntry()));
-  EXPECT_FALSE(RegReadString(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstallLocation").has_value());
 }

@@ -102,9 +102,10 @@ void TWinFileStore::Replace(const std::wstring& path, const std::string& bytes) 
       throw;
     }
   }
-  // ReplaceFile keeps the old file's attributes and security; a file that is
-  // not there yet is simply renamed into place.
-  BOOL done = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES
+  // ReplaceFile keeps the old file's security; a file that is not there yet
+  // is simply renamed into place.
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  BOOL done = attributes != INVALID_FILE_ATTRIBUTES
                   ? ReplaceFileW(path.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
                   : MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
   if (!done) {
@@ -112,6 +113,11 @@ void TWinFileStore::Replace(const std::wstring& path, const std::string& bytes) 
     DeleteFileW(temp.c_str());
     ThrowFileError(L"Cannot write file", path, code);
   }
+  // Wine's ReplaceFile gives the file the new one's attributes: a hidden
+  // configuration would turn visible.
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKept))
+    SetFileAttributesW(path.c_str(), GetFileAttributesW(path.c_str()) | (attributes & kKept));
 }
 
 // --- TWinCodePage ---

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "trapline/TrapProtocol.h"
+
 // A shortcut's hot key and the shortcut file it opens. Key is the value the
 // shell stores: the virtual key in the low byte, the modifier flags in the
 // high byte (1 Shift, 2 Ctrl, 4 Alt, 8 extended key).
@@ -22,10 +24,7 @@ constexpr std::uint8_t kModCtrl = 2;
 constexpr std::uint8_t kModAlt = 4;
 constexpr std::uint8_t kModWin = 16;
 
-constexpr unsigned kVkShift = 16, kVkControl = 17, kVkMenu = 18, kVkPause = 0x13, kVkLWin = 91, kVkRWin = 92;
-// Keystroke flags as in a keyboard message.
-constexpr std::uint32_t kKeyReleased = 0x80000000u;
-constexpr std::uint32_t kKeyRepeated = 0x40000000u;
+constexpr unsigned kVkPause = 0x13;
 
 constexpr std::uint16_t kComboSystemProperties = 0x1013; // Windows + Pause
 constexpr std::uint16_t kComboRunDialog = 0x1052;        // Windows + R

@@ -20,32 +20,13 @@
 // restore tool stops a running shell's events before it asks the shell to end.
 #include <windows.h>
 
+#include "trapline/TrapProtocol.h"
+
 #ifdef TRAPLINE_BUILD
 #define TRAPLINE_API extern "C" __declspec(dllexport)
 #else
 #define TRAPLINE_API extern "C" __declspec(dllimport)
 #endif
-
-// Messages posted to the window given to SetShellHook.
-constexpr UINT WM_TRAP_SHELLEVENT = WM_USER + 100; // wParam: window, lParam: event code
-constexpr UINT WM_TRAP_KEY = WM_USER + 2;          // wParam: virtual key, lParam: keystroke flags
-
-// Shell event codes. "Created" means the window has just become visible
-// (first shown, or shown again after being hidden); "destroyed" means a
-// visible window was hidden or destroyed. So a window's events always pair up,
-// and a window has a task button exactly while it is visible. Tool windows
-// without WS_EX_APPWINDOW (menus, tooltips) can never have a button: their
-// showing, hiding and renaming are not reported.
-enum TrapShellEvent : int {
-  TrapWindowCreated = 1,
-  TrapWindowDestroyed = 2,
-  TrapWindowActivated = 4,
-  TrapWindowRedraw = 6, // caption or icon changed
-};
-
-// Keystroke flags, laid out as in a keyboard message's lParam.
-constexpr LPARAM TrapKeyReleased = LPARAM(0x80000000u); // bit 31: the key went up
-constexpr LPARAM TrapKeyWasDown = 0x40000000;           // bit 30: it was down already (auto-repeat)
 
 TRAPLINE_API int WINAPI SetShellHook(HWND target);
 TRAPLINE_API int WINAPI RemoveShellHook();

@@ -16,12 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "taskbar/TaskbarMessages.h"
 #include "testbench/Bench.h"
 
 namespace {
 
 constexpr int kCycles = 1000, kBatch = 100;
-constexpr UINT kLiveHandles = WM_USER + 200;
+constexpr UINT kLiveHandles = WM_TASKBAR_LIVE_HANDLES;
 
 void Put(std::vector<uint8_t>& b, size_t at, std::uint32_t v) { std::memcpy(&b[at], &v, 4); }
 

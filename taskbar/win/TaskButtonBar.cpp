@@ -32,12 +32,7 @@ bool TWinTaskWindows::IsMinimized(TWnd w) { return IsIconic(ToHWND(w)); }
 void TWinTaskWindows::Restore(TWnd w) { ShowWindowAsync(ToHWND(w), SW_RESTORE); }
 void TWinTaskWindows::Minimize(TWnd w) { ShowWindowAsync(ToHWND(w), SW_MINIMIZE); }
 
-void TWinTaskWindows::BringToTop(TWnd w) {
-  // SetWindowPos on another thread's window waits for that thread unless
-  // it is asynchronous; SetForegroundWindow only queues the activation.
-  SetWindowPos(ToHWND(w), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_ASYNCWINDOWPOS);
-  SetForegroundWindow(ToHWND(w));
-}
+void TWinTaskWindows::BringToTop(TWnd w) { BringWindowForward(ToHWND(w)); }
 
 bool IsTaskWindow(HWND w) {
   TWinTaskWindows windows;
@@ -79,10 +74,6 @@ std::vector<HWND> TTaskButtonBar::Windows() const {
   std::vector<HWND> list;
   for (const TTaskButton& b : model_.Buttons()) list.push_back(ToHWND(b.Window));
   return list;
-}
-
-TButtonControl* TTaskButtonBar::Control(std::size_t index) const {
-  return index < controls_.size() ? controls_[index].get() : nullptr;
 }
 
 void TTaskButtonBar::ButtonAdded(std::size_t index) {

@@ -48,8 +48,6 @@ public:
   void SetTextColors(TColor normal, TColor active);
   // The windows of all buttons, in button order.
   std::vector<HWND> Windows() const;
-  // The control of button index, for tests of the form.
-  TButtonControl* Control(std::size_t index) const;
 
   // ITaskButtonView
   void ButtonAdded(std::size_t index) override;

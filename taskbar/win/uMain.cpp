@@ -165,15 +165,11 @@ void TfrmTaskbar::FormCreate() {
     }
     SetDefaultShell(ExeFullPath(), Log.get());
 
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
-                      KEY_READ, &key) == ERROR_SUCCESS) {
-      TRegKey folders(key);
-      wchar_t appData[MAX_PATH * 2] = {};
-      DWORD size = sizeof(appData) - sizeof(wchar_t), type = 0;
-      if (RegQueryValueExW(key, L"AppData", nullptr, &type, reinterpret_cast<BYTE*>(appData), &size) == ERROR_SUCCESS &&
-          (type == REG_SZ || type == REG_EXPAND_SZ))
-        FillQuickLaunch(std::wstring(appData) + L"\\Microsoft\\Internet Explorer\\Quick Launch");
+    if (TRegKey folders = OpenRegKey(HKEY_CURRENT_USER,
+                                     L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", KEY_READ)) {
+      std::wstring appData;
+      if (ReadRegString(folders.get(), L"AppData", appData) == ERROR_SUCCESS)
+        FillQuickLaunch(appData + L"\\Microsoft\\Internet Explorer\\Quick Launch");
     }
 
     // The tray host.
@@ -263,9 +259,7 @@ void TfrmTaskbar::FillQuickLaunch(const std::wstring& folder) {
     button->Images = ImageList1.get();
     TIcon icon = GetShellIcon(path, true);
     if (icon) button->ImageIndex = ImageList_AddIcon(ImageList1.get(), icon.get());
-    button->OnMouseDown = [path, folder](TControl&, TMouseButton, TPoint) {
-      ShellExecuteW(nullptr, nullptr, path.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
-    };
+    button->OnMouseDown = [path, folder](TControl&, TMouseButton, TPoint) { ShellOpen(path, L"", folder); };
     QuickButtons.push_back(std::move(button));
   } while (FindNextFileW(find.get(), &fd));
   constexpr int buttonWidth = 23;

@@ -8,14 +8,9 @@
 #include "startup/uLog.h"
 #include "taskbar/DateTimeFormat.h"
 #include "taskbar/HotKeys.h"
+#include "taskbar/TaskbarMessages.h"
 #include "taskbar/win/TaskButtonBar.h"
 #include "ui/win/Form.h"
-
-// Private messages of the taskbar window.
-constexpr UINT WM_TASKBAR_DEFERRED_CLOSE = WM_USER + 3; // wParam: a registered posted object
-constexpr UINT WM_TASKBAR_FREE_OBJECT = WM_USER + 101;  // lParam: a registered posted object
-constexpr UINT WM_TASKBAR_LIVE_HANDLES = WM_USER + 200; // "/debug" only: log the live handle counts
-constexpr UINT WM_TASKBAR_DEBUG_RAISE = WM_USER + 201;  // "/debug" only: raise an error in a handler
 
 class TfrmTaskbar : public TForm {
 public:
@@ -66,8 +61,6 @@ public:
   void LayoutTaskButtons();
   // Windows of task buttons, for the work-area refit.
   std::vector<HWND> TaskWindows() const;
-  // The window last activated that had a button.
-  HWND ActiveWnd() const { return ToHWND(TaskButtons.Model().ActiveWnd); }
   // The skin's normal and active task text colours.
   void SetTaskTextColors(TColor normal, TColor active);
 

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "base/PathNames.h"
+#include "taskbar/TaskbarMessages.h"
 #include "testbench/Bench.h"
 
 namespace {
@@ -180,7 +181,7 @@ TEST(Taskbar, TransparentMessageFadesInHoldsAndFadesOutWhereItWasLeft) {
   ASSERT_TRUE(run.WaitForLog(L"... done"));
 
   // An error escaping a handler is shown in a new message window titled "Error".
-  ASSERT_TRUE(Post(run.Taskbar(), WM_USER + 201));
+  ASSERT_TRUE(Post(run.Taskbar(), WM_TASKBAR_DEBUG_RAISE));
   HWND msg = WaitForWindow(TWindowFilter{L"TfrmShowMessTransp", L"Transparent message", false, 0, true});
   ASSERT_TRUE(msg);
   RECT r = RectOf(msg);
@@ -205,14 +206,14 @@ TEST(Taskbar, TransparentMessageFadesInHoldsAndFadesOutWhereItWasLeft) {
   EXPECT_TRUE(WaitForWindowGone(msg, 5000));
 
   // A window moved before it closes stores its place; the next one opens there.
-  ASSERT_TRUE(Post(run.Taskbar(), WM_USER + 201));
+  ASSERT_TRUE(Post(run.Taskbar(), WM_TASKBAR_DEBUG_RAISE));
   msg = WaitForWindow(TWindowFilter{L"TfrmShowMessTransp", L"Transparent message", false, 0, true});
   ASSERT_TRUE(msg);
   SetWindowPos(msg, nullptr, 400, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   EXPECT_TRUE(WaitForWindowGone(msg, 10000));
   EXPECT_TRUE(WaitFor([&] { return run.Ini(L"TranpMessage", L"Left") == L"400"; }));
   EXPECT_EQ(run.Ini(L"TranpMessage", L"Top"), L"120");
-  ASSERT_TRUE(Post(run.Taskbar(), WM_USER + 201));
+  ASSERT_TRUE(Post(run.Taskbar(), WM_TASKBAR_DEBUG_RAISE));
   msg = WaitForWindow(TWindowFilter{L"TfrmShowMessTransp", L"Transparent message", false, 0, true});
   ASSERT_TRUE(msg);
   EXPECT_EQ(RectOf(msg).left, 400);

@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "taskbar/TaskbarMessages.h"
 #include "testbench/Bench.h"
 
 namespace {
 
-constexpr UINT kLiveHandles = WM_USER + 200;
+constexpr UINT kLiveHandles = WM_TASKBAR_LIVE_HANDLES;
 constexpr UINT kCallback = WM_APP + 1;
 constexpr std::uint32_t kSignature = 0x34753423;
 

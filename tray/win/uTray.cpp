@@ -50,16 +50,11 @@ std::wstring ComErrorText(HRESULT hr) {
   return number;
 }
 
-std::wstring ReadRegString(HKEY key, const std::wstring& name) {
-  DWORD type = 0, size = 0;
-  LONG rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
+std::wstring ReadServiceObjectId(HKEY key, const std::wstring& name) {
+  std::wstring text;
+  const long rc = ReadRegString(key, name, text);
+  if (rc == ERROR_INVALID_DATATYPE) Fail(L"Value \"" + name + L"\" is not a string");
   if (rc != ERROR_SUCCESS) Fail(SystemErrorMessage(DWORD(rc)));
-  if (type != REG_SZ && type != REG_EXPAND_SZ) Fail(L"Value \"" + name + L"\" is not a string");
-  std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
-  size = DWORD(text.size() * sizeof(wchar_t));
-  rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
-  if (rc != ERROR_SUCCESS) Fail(SystemErrorMessage(DWORD(rc)));
-  text.resize(wcsnlen(text.c_str(), text.size()));
   return text;
 }
 
@@ -194,7 +189,10 @@ LRESULT CALLBACK TrayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   try {
     const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     if (!data) return answer;
-    if (auto done = Tray->icons_.HandleCopyData(data->dwData, data->lpData, data->cbData)) return LRESULT(*done);
+    if (auto outcome = Tray->icons_.HandleCopyData(data->dwData, data->lpData, data->cbData)) {
+      Tray->Apply(*outcome);
+      return outcome->Answer ? 1 : 0;
+    }
   } catch (const std::exception& e) {
     Tray->LogLine(L"TrayWindowProc: " + ExceptionMessage(e));
   } catch (...) {
@@ -255,9 +253,8 @@ void TTray::RegisterTrayComponents() {
 void TTray::StartServiceObjects() {
   // Read access is all that is needed; asking for more fails for a standard
   // user and would start nothing.
-  HKEY raw = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDelayLoadKey, 0, KEY_READ, &raw) != ERROR_SUCCESS) return;
-  TRegKey key(raw);
+  TRegKey key = OpenRegKey(HKEY_LOCAL_MACHINE, kDelayLoadKey, KEY_READ);
+  if (!key) return;
   std::vector<std::wstring> names;
   for (DWORD i = 0;; ++i) {
     wchar_t name[16384];
@@ -267,7 +264,7 @@ void TTray::StartServiceObjects() {
   }
   for (const std::wstring& name : names) {
     try {
-      const std::wstring text = ReadRegString(key.get(), name);
+      const std::wstring text = ReadServiceObjectId(key.get(), name);
       CLSID clsid{};
       if (FAILED(IIDFromString(text.c_str(), &clsid))) Fail(L"'" + text + L"' is not a valid class id");
       TComPtr<IOleCommandTarget> target;
@@ -321,19 +318,20 @@ void TTray::MoveImageContent(int from, int to) {
 }
 
 void TTray::RemoveLastImage() {
-  if (images_.empty()) return;
-  // The form's tooltip keeps a tool per control that shows hints; it would
-  // outlive the image (and grow with every icon that came and went).
-  TTrayImage& image = *images_.back();
-  TForm* form = host_.SysTray->OwnerForm();
-  if (HWND tip = form && image.Handle() ? form->TooltipWindow() : nullptr) {
-    TOOLINFOW tool{};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE; // understood by every comctl32
-    tool.hwnd = image.Handle();
-    tool.uId = reinterpret_cast<UINT_PTR>(image.Handle());
-    SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  // The image takes its tool out of the form's tooltip as it goes.
+  if (!images_.empty()) images_.pop_back();
+}
+
+void TTray::Apply(const TTrayOutcome& outcome) {
+  for (const std::wstring& line : outcome.LogLines) LogLine(line);
+  if (!outcome.CountChanged) return;
+  try {
+    SetPanelWidth(TrayPanelWidth(int(icons_.TrayInfo().size())));
+    // The panel took its room from the task buttons, or gave it back.
+    if (host_.LayoutTaskButtons) host_.LayoutTaskButtons();
+  } catch (const std::exception& e) {
+    LogLine(outcome.Operation + ExceptionMessage(e));
   }
-  images_.pop_back();
 }
 
 void TTray::SetPanelWidth(int width) {
@@ -345,10 +343,6 @@ void TTray::SetPanelWidth(int width) {
   if (row->Handle()) RedrawWindow(row->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
-void TTray::LayoutTaskButtons() {
-  if (host_.LayoutTaskButtons) host_.LayoutTaskButtons();
-}
-
 // --- mouse forwarding ---
 
 void TTray::Forward(TTrayImage& image, TTrayMouseEvent event, TTrayMouseButton button) {
@@ -357,17 +351,7 @@ void TTray::Forward(TTrayImage& image, TTrayMouseEvent event, TTrayMouseButton b
   HWND owner = WindowFrom32(c->OwnerWnd);
   // Nothing here waits for the owner: a program that has stopped answering
   // must not hold the taskbar up.
-  if (c->BringForward) {
-    if (IsIconic(owner)) {
-      ShowWindowAsync(owner, SW_RESTORE);
-    } else {
-      SetForegroundWindow(owner);
-      HWND popup = GetLastActivePopup(owner);
-      HWND top = popup && popup != owner && IsWindowVisible(popup) && IsWindowEnabled(popup) ? popup : owner;
-      // BringWindowToTop, but queued to the owner's thread instead of waited for.
-      SetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_ASYNCWINDOWPOS);
-    }
-  }
+  if (c->BringForward) BringWindowForward(owner);
   PostMessageW(owner, c->Message, WPARAM(c->WParam), LPARAM(c->LParam));
 }
 

@@ -49,6 +49,13 @@ TKeyActions HandleKeystroke(std::uint8_t& modifierState, bool& winKeyPending, un
   return act;
 }
 
+std::uint8_t ModifierStateFromKeys(const std::function<bool(unsigned vk)>& isDown) {
+  std::uint8_t state = 0;
+  for (unsigned vk : {kVkShift, kVkControl, kVkMenu, kVkLWin, kVkRWin})
+    if (isDown(vk)) state |= ModifierBit(vk);
+  return state;
+}
+
 void CollectHotKeys(IShortcutFolders& folders, std::vector<THotKeys>& table) {
   for (bool allUsers : {false, true}) {
     std::wstring folder;

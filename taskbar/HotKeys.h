@@ -4,6 +4,7 @@
 // panel when tapped alone, its two fixed shortcuts, and the hot keys stored
 // in shortcut files.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ struct TKeyActions {
 // a Windows key, once for that press; auto-repeated presses launch nothing.
 TKeyActions HandleKeystroke(std::uint8_t& modifierState, bool& winKeyPending, unsigned vk, std::uint32_t flags,
                             const std::vector<THotKeys>& hotKeys);
+
+// The modifier state as the system's key state has it (isDown(vk) for the
+// common codes of Shift, Ctrl and Alt and both Windows keys): where key
+// releases can have been missed, as on the secure desktop of a locked session.
+std::uint8_t ModifierStateFromKeys(const std::function<bool(unsigned vk)>& isDown);
 
 // Where the start-up finds shortcuts with hot keys.
 struct TLinkEntry {

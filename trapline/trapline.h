@@ -7,10 +7,13 @@
 // same target).
 //
 // Results (the shell logs their low seven bits):
-//   SetShellHook        1 the window hooks are set (or were already set);
+//   SetShellHook        1 window events are watched (or were already): by a
+//                         shell hook window on the calling thread, which must
+//                         pump messages, or else by hooks in every process;
 //                       0 the target is not a window, or a hook could not be
 //                         set (the target is kept for the hooks that work)
-//   SetKeyBoardHook     1 the low-level keyboard hook is set;
+//   SetKeyBoardHook     1 the low-level keyboard hook is set (on a thread of
+//                         the library's own, which RemoveKeyBoardHook ends);
 //                       2 only the older in-process keyboard hook could be set;
 //                       0 no keyboard hook could be set
 //   RemoveShellHook     1 this process had window hooks and removed them; 0 not
@@ -32,3 +35,11 @@ TRAPLINE_API int WINAPI SetShellHook(HWND target);
 TRAPLINE_API int WINAPI RemoveShellHook();
 TRAPLINE_API int WINAPI SetKeyBoardHook();
 TRAPLINE_API int WINAPI RemoveKeyBoardHook();
+
+// Where the window events come from, for the shell's debug line.
+enum TrapEventSource : int {
+  TrapSourceNone = 0,
+  TrapSourceInjectedHooks = 1,   // hooks in every process (where the shell hook window delivers nothing)
+  TrapSourceShellHookWindow = 2, // the platform's shell hook window: nothing injected
+};
+TRAPLINE_API int WINAPI ShellEventSource();

@@ -50,6 +50,11 @@ public:
 
   // Bounds and window region at the bottom of the screen, then the task buttons.
   void PlaceTaskbar();
+  // The window region for the panels' current widths.
+  void ShapeTaskbar();
+  // Widens the clock panel (never below 92 px, never narrower than it was)
+  // so that the caption shows whole; the region and task buttons follow.
+  void FitClock(const std::wstring& caption);
   // Reserves the bar's strip of the work area, refits maximised task windows
   // and places the bar; run whenever a skin has been applied.
   void ApplyWorkArea();
@@ -69,10 +74,16 @@ public:
   void ShellHookMessage(WPARAM window, LPARAM code);
   // 0x0402: a key pressed or released anywhere in the session.
   void KeyHookMessage(WPARAM vk, LPARAM flags);
+  // The modifier state taken from the system's key state: releases made on
+  // the secure desktop of a locked session never reach the hook.
+  void ResyncModifiers();
 
 protected:
   void FormCreate() override;
   void FormClose(TCloseAction& action) override;
+  // A program asked to end before its message loop ran (a skin that cannot
+  // be loaded) never closes its main form: the shutdown runs here instead.
+  void FormDestroy() override;
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
@@ -82,9 +93,13 @@ private:
   void SaveWinSettings();
   void HideMinimizedWindows();
   void ReassertTopmost();
+  // Hooks removed, "Work end" written, the tray freed; once, however the run ends.
+  void ShutDown();
+  bool shutDown_ = false;
   bool reassertingTopmost_ = false;
   TFormatSettings formats_;
   TDateTimePattern clockPattern_, hintPattern_;
+  TMemDC measure_;
   std::wstring clockText_, hintText_;
 };
 

@@ -62,6 +62,12 @@ void TfrmTaskbar::ShellHookMessage(WPARAM window, LPARAM code) {
   }
 }
 
+void TfrmTaskbar::ResyncModifiers() {
+  ModifierState = ModifierStateFromKeys([](unsigned vk) { return (GetAsyncKeyState(int(vk)) & 0x8000) != 0; });
+  WinKeyPending = false;
+  if (Log) Log->AddDebug(L"Modifier state after unlock: " + std::to_wstring(ModifierState));
+}
+
 void TfrmTaskbar::ShowRunDialog() {
   // The system's Run dialog is exported by ordinal only.
   using TRunFileDlg = void(WINAPI*)(HWND, HICON, LPCWSTR, LPCWSTR, LPCWSTR, UINT);

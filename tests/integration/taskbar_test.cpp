@@ -30,13 +30,22 @@ std::vector<TChild> ChildrenOf(HWND parent) {
   return out;
 }
 
-// The clock button: the child with a caption inside the clock panel at the right end.
+// The clock button: 19 px high, 4 px inside the clock panel at the right end.
 HWND ClockButton(HWND bar) {
   RECT br = RectOf(bar);
   for (const TChild& c : ChildrenOf(bar))
-    if (c.Rect.left >= br.right - 92 + 4 && c.Rect.right - c.Rect.left == 84 && c.Rect.bottom - c.Rect.top == 19)
-      return c.Handle;
+    if (c.Rect.right == br.right - 4 && c.Rect.bottom - c.Rect.top == 19) return c.Handle;
   return nullptr;
+}
+
+// The width of a caption in the clock's font, bold 8-point Arial.
+int ClockTextWidth(const std::wstring& text) {
+  TMemDC dc(CreateCompatibleDC(nullptr));
+  TFont font(CreateFontW(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial"));
+  TSelectGuard select(dc.get(), font.get());
+  SIZE s{};
+  GetTextExtentPoint32W(dc.get(), text.c_str(), int(text.size()), &s);
+  return s.cx;
 }
 
 std::wstring QuickLaunchFolder() {
@@ -99,6 +108,27 @@ TEST(Taskbar, ClockFollowsTheConfiguredPatternAndTicks) {
     GetLocalTime(&st);
     std::wstring caption = CaptionOf(clock);
     EXPECT_EQ(caption.rfind(std::to_wstring(st.wDay) + L"| ", 0), 0u) << caption;
+    EXPECT_GE(RectOf(clock).right - RectOf(clock).left, 84) << "92 px stays the minimum of the panel";
+    EXPECT_LE(ClockTextWidth(caption) + 4, RectOf(clock).right - RectOf(clock).left) << "shown whole";
+  }
+  {
+    // A long pattern: the panel grows to the text, the region and the task buttons follow.
+    TShellRun run;
+    ASSERT_TRUE(run.SeedIni(L"Taskbar", L"TimeFormat", L"dddd, mmmm d, yyyy hh:nn:ss"));
+    ASSERT_TRUE(run.Start());
+    HWND bar = run.Taskbar();
+    HWND clock = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (clock = ClockButton(bar)) && !CaptionOf(clock).empty(); }));
+    const RECT c = RectOf(clock), b = RectOf(bar);
+    const int width = c.right - c.left;
+    EXPECT_GT(width, 150);
+    EXPECT_LE(ClockTextWidth(CaptionOf(clock)) + 4, width) << "shown whole";
+    const int panelLeft = c.left - 4 - b.left;
+    TRegion rgn(CreateRectRgn(0, 0, 0, 0));
+    ASSERT_NE(GetWindowRgn(bar, rgn.get()), ERROR);
+    EXPECT_TRUE(PtInRegion(rgn.get(), panelLeft - 20, 0)) << "the clock end keeps the full height";
+    EXPECT_FALSE(PtInRegion(rgn.get(), panelLeft - 40, 0)) << "the cut begins before the wider clock";
+    SaveScreenshot();
   }
 }
 

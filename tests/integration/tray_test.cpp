@@ -88,13 +88,14 @@ protected:
     return r.value_or(-1);
   }
 
-  // The icon images on the panel, left to right.
+  // The icon images shown on the panel, left to right (images of slots no
+  // icon uses wait hidden for the next one).
   std::vector<TImage> Images() {
     std::vector<TImage> out;
     EnumChildWindows(
         run.Taskbar(),
         [](HWND w, LPARAM lp) -> BOOL {
-          if (ClassOf(w) != L"TTrayImage") return TRUE;
+          if (ClassOf(w) != L"TTrayImage" || !IsWindowVisible(w)) return TRUE;
           TImage i{w, RectOf(w), CaptionOf(w)};
           MapWindowPoints(HWND_DESKTOP, GetParent(w), reinterpret_cast<POINT*>(&i.Rect), 2);
           reinterpret_cast<std::vector<TImage>*>(lp)->push_back(i);
@@ -389,9 +390,11 @@ TEST_F(Tray, AHungOwnerDoesNotHoldTheShellUp) {
 TEST_F(Tray, ManyCyclesLeaveNoHandlesBehind) {
   TTestWindow owner;
   // Warm up once, so that lazily made shared objects (fonts, the tooltip's
-  // own) are counted on both sides.
+  // own, the images of the two slots the cycles use) are counted on both sides.
   ASSERT_EQ(Send(WineRecord(owner.Handle(), 1, 0xFF00FF00, L"warm"), 0), 1);
+  ASSERT_EQ(Send(WineRecord(owner.Handle(), 2, 0xFF00FF00, L"warm"), 0), 1);
   ASSERT_EQ(Send(WinRecord(2, owner.Handle(), 1)), 1);
+  ASSERT_EQ(Send(WinRecord(2, owner.Handle(), 2)), 1);
   // Fonts are shared for the whole run and made at the taskbar's first paint.
   ASSERT_TRUE(WaitFor([&] { return LiveHandles()[L"fonts"] > 0; }));
   const auto before = LiveHandles();

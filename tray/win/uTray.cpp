@@ -1,6 +1,5 @@
 #include "tray/win/uTray.h"
 
-#include <commctrl.h>
 #include <oleauto.h>
 
 #include <cstring>
@@ -9,12 +8,17 @@
 #include "shellintegration/win/ShellUtilsWin.h"
 #include "startup/win/OsServicesWin.h"
 #include "ui/win/Application.h"
-#include "ui/win/Form.h"
 #include "ui/win/SkinPainter.h"
 
 TTray* Tray = nullptr;
 
 namespace {
+
+// Posted to the tray window after the table changed what the panel shows: the
+// panel's windows follow once the sender has its answer, and once for a burst
+// of changes. Every message the shell handles costs the sender's wait (and
+// where hooks watch every window, each costs several trips to the system).
+constexpr UINT kTraySyncPanel = WM_APP + 1;
 
 std::unique_ptr<TTray> trayOwner;
 
@@ -114,7 +118,8 @@ TTrayImage::TTrayImage(TControl* parent) : TControl(L"", TComponentKind::Other, 
 
 void TTrayImage::SetPicture(TBitmap picture) {
   picture_ = std::move(picture);
-  Invalidate();
+  // A hidden image paints when it is shown.
+  if (IsWindowVisible(Handle())) Invalidate();
 }
 
 TBitmap TTrayImage::TakePicture() {
@@ -185,6 +190,10 @@ HWND CreateTrayWindow(const wchar_t* className) {
 
 LRESULT CALLBACK TrayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT answer = DefWindowProcW(window, message, wParam, lParam);
+  if (message == kTraySyncPanel && Tray) {
+    Tray->SyncPanel();
+    return 0;
+  }
   if (message != WM_COPYDATA || !Tray) return answer;
   try {
     const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
@@ -226,7 +235,7 @@ TTray::~TTray() {
   for (auto& target : serviceObjects_)
     if (target) ExecServiceObject(target.get(), kServiceObjectClose);
   serviceObjects_.clear();
-  while (!images_.empty()) RemoveLastImage();
+  images_.clear();
   trayWnd_.reset();
 }
 
@@ -284,6 +293,13 @@ void TTray::StartServiceObjects() {
 bool TTray::IsWindow(std::uint32_t window) { return ::IsWindow(WindowFrom32(window)) != FALSE; }
 
 void TTray::AddImage(int index) {
+  // Slots keep their place, so an image once made serves its slot again: a
+  // program that puts its icon back and forth makes no window each time. It
+  // is shown when the panel follows the table.
+  if (std::size_t(index) < images_.size()) {
+    shown_ = std::size_t(index) + 1;
+    return;
+  }
   auto image = std::make_unique<TTrayImage>(host_.SysTray);
   image->SetBounds(TrayImageLeft(index), kTrayImageTop, kTrayIconSize, kTrayIconSize);
   image->Tag = index;
@@ -295,6 +311,7 @@ void TTray::AddImage(int index) {
   image->CreateHandle();
   if (!image->Handle()) Fail(L"Cannot create the icon image. " + SystemErrorMessage(GetLastError()));
   images_.push_back(std::move(image));
+  shown_ = images_.size();
 }
 
 void TTray::SetImageIcon(int index, const TTrayRecord& record) {
@@ -306,9 +323,11 @@ void TTray::SetImageIcon(int index, const TTrayRecord& record) {
 
 void TTray::SetImageHint(int index, const std::wstring& hint) {
   TTrayImage& image = *images_.at(std::size_t(index));
+  if (image.Hint == hint) return;
+  // The tooltip asks for the hint when it shows; the window text, which
+  // other programs read, follows with the panel.
   image.Hint = hint;
-  // Also the window text, so that other programs can read the hint.
-  image.SetCaption(hint);
+  panelChanged_ = true;
 }
 
 void TTray::MoveImageContent(int from, int to) {
@@ -318,29 +337,49 @@ void TTray::MoveImageContent(int from, int to) {
 }
 
 void TTray::RemoveLastImage() {
-  // The image takes its tool out of the form's tooltip as it goes.
-  if (!images_.empty()) images_.pop_back();
+  if (shown_ == 0) return;
+  TTrayImage& image = *images_[--shown_];
+  image.SetPicture(TBitmap());
+  image.Hint.clear();
 }
 
 void TTray::Apply(const TTrayOutcome& outcome) {
   for (const std::wstring& line : outcome.LogLines) LogLine(line);
-  if (!outcome.CountChanged) return;
+  if (outcome.CountChanged) {
+    countChanged_ = true;
+    panelChanged_ = true;
+    syncOperation_ = outcome.Operation;
+  }
+  if (!panelChanged_ || syncPending_) return;
+  if (PostMessageW(trayWnd_.get(), kTraySyncPanel, 0, 0)) syncPending_ = true;
+  else SyncPanel(); // no queue to wait in: at once
+}
+
+void TTray::SyncPanel() {
+  syncPending_ = false;
+  if (!panelChanged_) return;
+  panelChanged_ = false;
   try {
+    for (std::size_t i = 0; i < images_.size(); ++i) {
+      TTrayImage& image = *images_[i];
+      image.SetVisible(i < shown_);
+      // Also the window text, so that other programs can read the hint.
+      if (i < shown_) image.SetCaption(image.Hint);
+    }
+    if (!countChanged_) return;
+    countChanged_ = false;
     SetPanelWidth(TrayPanelWidth(int(icons_.TrayInfo().size())));
     // The panel took its room from the task buttons, or gave it back.
     if (host_.LayoutTaskButtons) host_.LayoutTaskButtons();
   } catch (const std::exception& e) {
-    LogLine(outcome.Operation + ExceptionMessage(e));
+    LogLine(syncOperation_ + ExceptionMessage(e));
   }
 }
 
 void TTray::SetPanelWidth(int width) {
+  // Controls are painted anew whole when they are resized: the panel and the
+  // task button bar beside it repaint at the next paint, never here.
   host_.SysTray->SetWidth(width);
-  // Moving a control copies its old pixels along (its class does not ask for
-  // a redraw on resize): the panel's old left edge would stay behind on it and
-  // on its neighbours. Have the whole row painted anew.
-  TControl* row = host_.SysTray->Parent() ? host_.SysTray->Parent() : host_.SysTray;
-  if (row->Handle()) RedrawWindow(row->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 // --- mouse forwarding ---

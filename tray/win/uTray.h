@@ -73,9 +73,12 @@ private:
   void RegisterTrayComponents();
   void StartServiceObjects();
   void Forward(TTrayImage& image, TTrayMouseEvent event, TTrayMouseButton button);
-  // Carries out what an operation decided: its log lines, and when an entry
-  // came or went the panel's new width and one layout of the task buttons.
+  // Carries out what an operation decided: its log lines at once; the images'
+  // visibility and window texts, and when an entry came or went the panel's
+  // new width and one layout of the task buttons, after the answer
+  // (SyncPanel, once for a burst).
   void Apply(const TTrayOutcome& outcome);
+  void SyncPanel();
   void SetPanelWidth(int width);
 
   bool IsWindow(std::uint32_t window) override;
@@ -87,7 +90,12 @@ private:
 
   TTrayHost host_;
   TTrayIconTable icons_{*this};
+  // One image per slot ever used; the first shown_ show the entries, the
+  // rest wait hidden for their slot's next icon.
   std::vector<std::unique_ptr<TTrayImage>> images_;
+  std::size_t shown_ = 0;
+  bool syncPending_ = false, panelChanged_ = false, countChanged_ = false;
+  std::wstring syncOperation_;
   std::vector<TComPtr<IOleCommandTarget>> serviceObjects_;
   TWindowHandle trayWnd_;
 };

@@ -32,7 +32,7 @@ TEST(TrapTranslate, KeyFlagsFollowTheKeyboardMessage) {
 
 TEST(TrapTranslate, MissedModifierReleasesAreFoundBeforeTheNextKey) {
   TKeysDown keys;
-  for (unsigned vk : {kVkLWin, kVkLControl, kVkRMenu, 'A'}) keys.Set(vk, true);
+  for (unsigned vk : {kVkLWin, kVkLControl, kVkRMenu, unsigned('A')}) keys.Set(vk, true);
   std::vector<unsigned> system = {kVkLControl}; // what the system says is still down
   auto isDown = [&](unsigned vk) {
     for (unsigned d : system)

@@ -124,8 +124,9 @@ protected:
     return !panel || PanelWidth() == int(hints.size()) * 20 + 14;
   }
 
-  // After a sent record the panel is complete when the answer comes; a
-  // program's own Shell_NotifyIconW calls are waited for.
+  // The panel follows the table right after the answer (its windows change
+  // once the sender is free); a program's own Shell_NotifyIconW calls are
+  // waited for too.
   void ExpectSlots(const std::vector<std::wstring>& hints) {
     if (WaitFor([&] { return SlotsAre(hints); })) return;
     auto images = Images();
@@ -206,7 +207,7 @@ TEST_F(Tray, AddModifyDeleteKeepImagesInTheirSlots) {
   EXPECT_EQ(Send(WinRecord(2, b.Handle(), 1)), 1);
   ExpectSlots({L"C"});
   EXPECT_EQ(Send(WinRecord(2, c.Handle(), 1)), 1);
-  EXPECT_TRUE(Images().empty());
+  ExpectSlots({});
   EXPECT_EQ(PanelWidth(), 14);
 }
 
@@ -216,6 +217,7 @@ TEST_F(Tray, MouseInputReachesTheOwnerAsItsCallbackMessage) {
   b.Record(kCallback);
   ASSERT_EQ(Send(WinRecord(0, a.Handle(), 5, 7, L"A")), 1);
   ASSERT_EQ(Send(WinRecord(0, b.Handle(), 6, 7, L"B")), 1);
+  ExpectSlots({L"A", L"B"});
   auto images = Images();
   ASSERT_EQ(images.size(), 2u);
 
@@ -321,6 +323,7 @@ TEST_F(Tray, HostileBlocksLeaveTheShellAndItsTableAlone) {
   TTestWindow a, b;
   ASSERT_EQ(Send(WinRecord(0, a.Handle(), 1, 7, L"A")), 1);
   ASSERT_EQ(Send(WineRecord(b.Handle(), 2, 0xFF0000FF, L"B"), 0), 1);
+  ExpectSlots({L"A", L"B"});
   const auto before = Images();
   ASSERT_EQ(before.size(), 2u);
   const int width = PanelWidth();
@@ -371,6 +374,7 @@ TEST_F(Tray, AHungOwnerDoesNotHoldTheShellUp) {
   other.Record(kCallback);
   ASSERT_EQ(Send(WinRecord(0, hung.Handle(), 1, 7, L"hung")), 1);
   ASSERT_EQ(Send(WinRecord(0, other.Handle(), 1, 7, L"other")), 1);
+  ExpectSlots({L"hung", L"other"});
   auto images = Images();
   ASSERT_EQ(images.size(), 2u);
 

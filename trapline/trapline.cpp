@@ -378,8 +378,9 @@ DWORD WINAPI KeyThreadMain(LPVOID ready) {
 int AskKeyThread(UINT what) {
   TKeyRequest request{CreateEventW(nullptr, TRUE, FALSE, nullptr), 0};
   if (!request.Done) return 0;
-  if (PostThreadMessageW(g_keyThreadId, what, 0, LPARAM(&request)))
-    WaitForSingleObject(request.Done, 10000);
+  // The thread does nothing else and answers at once; the request lives on
+  // this stack, so the answer is waited for however long it takes.
+  if (PostThreadMessageW(g_keyThreadId, what, 0, LPARAM(&request))) WaitForSingleObject(request.Done, INFINITE);
   CloseHandle(request.Done);
   return request.Result;
 }

@@ -310,9 +310,14 @@ TEST(TrayStart, ServiceObjectsThatCannotStartAreLoggedAndSkipped) {
   TShellRun run;
   ASSERT_TRUE(run.Start());
   ASSERT_TRUE(run.WaitForLog(L"TTray.Create: 'not a class id' is not a valid class id", 20000));
-  size_t lines = 0;
-  for (auto& l : run.LogLines()) lines += l.find(L" TTray.Create: ") != std::wstring::npos;
-  EXPECT_EQ(lines, 3u) << "the length line and one line for each value";
+  // The values come in the registry's order: the other one's line may still be on its way.
+  auto lines = [&] {
+    size_t n = 0;
+    for (auto& l : run.LogLines()) n += l.find(L" TTray.Create: ") != std::wstring::npos;
+    return n;
+  };
+  EXPECT_TRUE(WaitFor([&] { return lines() >= 3; }, 20000));
+  EXPECT_EQ(lines(), 3u) << "the length line and one line for each value";
   // The tray works all the same.
   TTestWindow owner;
   HWND tray = WaitForWindow(TWindowFilter{L"Shell_TrayWnd", std::nullopt, false, run.Process().Pid()});

@@ -137,6 +137,8 @@ void TfrmTaskbar::FormCreate() {
 
     CollectStartMenuHotKeys();
     if (!RunUnderExplorer) HideMinimizedWindows();
+    TaskButtons.DeferFileTypeIcons();
+    AfterFirstPaint([this] { TaskButtons.FillFileTypeIcons(); });
     AddExistingTaskButtons();
 
     Log->Add(Format(L"Result of setting shell hook: %d", SetShellHook(Handle()) & 0x7F));

@@ -291,3 +291,21 @@ TEST_F(TaskButtons, EachButtonShowsItsProgramsOwnIcon) {
   EXPECT_FALSE(IconShownIn(appPixels, RectOf(generic)));
   SaveScreenshot();
 }
+
+// Windows open before the shell: the file-type icon of a program without one
+// of its own is looked up once the bar is seen, and then shown.
+TEST(TaskButtonsAtStart, AProgramWithoutAnIconGetsTheFileTypeIconOnceTheBarIsSeen) {
+  TTestWindowOptions o;
+  o.Caption = L"Early generic"; // this program has no icon of its own
+  TTestWindow plain(o);
+  TShellRun run;
+  ASSERT_TRUE(run.Start());
+  HWND button = WaitForChildByTextPrefix(run.Taskbar(), L"Early gen");
+  ASSERT_TRUE(button);
+  SHFILEINFOW sfi{};
+  ASSERT_TRUE(SHGetFileInfoW(L"any.exe", FILE_ATTRIBUTE_NORMAL, &sfi, sizeof sfi,
+                             SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES));
+  TIcon fileTypeIcon(sfi.hIcon);
+  const auto typePixels = OpaquePixels(fileTypeIcon.get());
+  EXPECT_TRUE(WaitFor([&] { return IconShownIn(typePixels, RectOf(button)); }, 5000));
+}

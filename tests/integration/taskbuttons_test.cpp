@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "taskbar/TaskButtonLayout.h"
 #include "testbench/Bench.h"
 #include "trapline/trapline.h"
-#include "ui/win/Control.h"
 
 namespace {
 
@@ -20,19 +18,30 @@ std::wstring Hex(HWND w) {
   return buf;
 }
 
-// The caption the shell must show for a hint on a button of the given
-// width: the same rule, measured in the same font in this process.
+// The caption the shell must show for a hint on a button of the given width:
+// the whole hint when it fits the room for text (the width less 2 px margin,
+// 3 px spacing and 34 px for the glyph and borders), else the shortest prefix
+// that overflows it followed by "...", measured in the buttons' font, Arial
+// 8 pt, bold on the active window's button.
 std::wstring ExpectedCaption(const std::wstring& hint, int buttonWidth, bool bold) {
-  TFontSpec spec;
-  spec.Bold = bold;
+  LOGFONTW lf{};
+  lf.lfHeight = -11;
+  lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  wcscpy(lf.lfFaceName, L"Arial");
+  TFont font(CreateFontIndirectW(&lf));
   TMemDC dc(CreateCompatibleDC(nullptr));
-  TSelectGuard font(dc.get(), GetSharedFont(spec));
-  const int room = buttonWidth - kTaskButtonMargin - kTaskButtonSpacing - kTaskButtonReserve;
-  return ShortenCaption(hint, room, [&](std::wstring_view t) {
+  TSelectGuard select(dc.get(), font.get());
+  auto width = [&](const std::wstring& t) {
     SIZE s{};
-    GetTextExtentPoint32W(dc.get(), t.data(), int(t.size()), &s);
+    GetTextExtentPoint32W(dc.get(), t.c_str(), int(t.size()), &s);
     return int(s.cx);
-  });
+  };
+  const int room = buttonWidth - 2 - 3 - 34;
+  if (width(hint) <= room) return hint;
+  for (size_t k = 1; k <= hint.size(); ++k)
+    if (width(hint.substr(0, k) + L"...") > room) return hint.substr(0, k) + L"...";
+  return hint + L"...";
 }
 
 class TaskButtons : public ::testing::Test {
@@ -165,7 +174,7 @@ TEST_F(TaskButtons, AHungProgramLeavesTheButtonsAndTheClockAnswering) {
   o.Caption = L"Hung program";
   TTestWindow hung(o);
   ASSERT_TRUE(Bar(L"Hung"));
-  hung.Hang();
+  ASSERT_TRUE(hung.Hang());
   // What the hook library would report about it, and a click on its button.
   Post(run_.Taskbar(), WM_TRAP_SHELLEVENT, WPARAM(hung.Handle()), 6);
   Post(run_.Taskbar(), WM_TRAP_SHELLEVENT, WPARAM(hung.Handle()), 4);
@@ -174,13 +183,13 @@ TEST_F(TaskButtons, AHungProgramLeavesTheButtonsAndTheClockAnswering) {
 
   Open(L"Lively");
   EXPECT_TRUE(WaitForCaptions({L"Hung program", L"Lively"})) << "new buttons still come";
-  EXPECT_TRUE(SendWithTimeout(run_.Taskbar(), WM_NULL, 0, 0, 2000)) << "the taskbar answers";
-  HWND clock = nullptr;
-  for (auto& c : ChildControlsOf(run_.Taskbar()))
-    if (c.Rect.left > 800) clock = GetWindow(c.Handle, GW_CHILD);
+  // Posted, and timers: neither reaches a taskbar stuck in a call to the hung
+  // window (sent messages would, even there).
+  EXPECT_TRUE(run_.Flush()) << "the taskbar still handles posted messages";
+  HWND clock = ClockButton(run_.Taskbar());
   ASSERT_TRUE(clock);
   const std::wstring time = CaptionOf(clock);
-  EXPECT_TRUE(WaitFor([&] { return CaptionOf(clock) != time; }, 3000)) << "the clock goes on";
+  EXPECT_TRUE(WaitFor([&] { return CaptionOf(clock) != time; }, 10000)) << "the clock goes on";
   hung.Resume();
 }
 

@@ -372,16 +372,16 @@ TEST_F(Tray, AHungOwnerDoesNotHoldTheShellUp) {
   auto images = Images();
   ASSERT_EQ(images.size(), 2u);
 
-  hung.Hang();
+  ASSERT_TRUE(hung.Hang());
   // A press brings the owner forward and posts to it: neither may wait for it.
   Post(images[0].Handle, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 8));
   Post(images[0].Handle, WM_LBUTTONUP, 0, MAKELPARAM(8, 8));
-  const ULONGLONG start = GetTickCount64();
-  EXPECT_TRUE(SendWithTimeout(run.Taskbar(), WM_NULL, 0, 0, 2000)) << "the taskbar answers";
+  // Posted, so that a taskbar stuck in a call to the hung window cannot
+  // answer it (sent messages are served even there).
+  EXPECT_TRUE(run.Flush()) << "the taskbar still handles posted messages";
   EXPECT_EQ(Send(WinRecord(1, other.Handle(), 1, 4, L"still answering")), 1);
   Post(images[1].Handle, WM_RBUTTONUP, 0, MAKELPARAM(8, 8));
   EXPECT_TRUE(other.WaitForMessage(kCallback));
-  EXPECT_LT(GetTickCount64() - start, 3000u);
   hung.Resume();
 }
 

@@ -4,6 +4,7 @@
 // and a hung program that must not stall the taskbar.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,37 @@ TEST_F(TaskButtons, AHungProgramLeavesTheButtonsAndTheClockAnswering) {
   const std::wstring time = CaptionOf(clock);
   EXPECT_TRUE(WaitFor([&] { return CaptionOf(clock) != time; }, 10000)) << "the clock goes on";
   hung.Resume();
+}
+
+TEST_F(TaskButtons, ManyWindowsLeaveNoHandlesBehind) {
+  {
+    TTestWindowOptions o;
+    o.Caption = L"First window";
+    TTestWindow first(o);
+    ASSERT_TRUE(Bar(o.Caption));
+  }
+  auto round = [&](int n) {
+    std::vector<std::unique_ptr<TTestWindow>> windows;
+    TTestWindowOptions o;
+    for (int i = 0; i < n; ++i) {
+      o.Caption = L"Passing window " + std::to_wstring(i);
+      windows.push_back(std::make_unique<TTestWindow>(o));
+    }
+    ASSERT_TRUE(WaitFor([&] { return ChildControlsOf(bar_).size() == size_t(n); }, 30000)) << "every window's button";
+    windows.clear();
+    ASSERT_TRUE(WaitFor([&] { return ChildControlsOf(bar_).empty(); }, 30000)) << "every button gone again";
+  };
+  // A first round as large as the others: the shared fonts and the tooltip are
+  // made, and the system's cache of window DCs grows to what 50 buttons use.
+  round(50);
+  const DWORD pid = run_.Process().Pid();
+  const auto gdiBefore = GdiObjectsOf(pid);
+  ASSERT_TRUE(gdiBefore);
+  const size_t windowsBefore = WindowsOf(pid);
+  for (int i = 0; i < 3; ++i) round(50);
+  EXPECT_TRUE(WaitFor([&] { return GdiWithin(GdiObjectsOf(pid), *gdiBefore, kGdiPaintSlack); }))
+      << GdiText(GdiObjectsOf(pid)) << " after 150 buttons, " << GdiText(gdiBefore) << " before";
+  EXPECT_EQ(WindowsOf(pid), windowsBefore);
 }
 
 // Windows that exist when the shell starts get their buttons at start-up.

@@ -72,6 +72,14 @@ protected:
     ASSERT_TRUE(run.WaitForLog(L"TTray.Create: length(TrayInfo) = 0", 20000));
     tray = WaitForWindow(TWindowFilter{L"Shell_TrayWnd", std::nullopt, false, run.Process().Pid()});
     ASSERT_TRUE(tray);
+    // The panel, found as the parent of a first icon; once that is deleted
+    // again the panel is empty and 14 px wide.
+    TTestWindow probe;
+    ASSERT_EQ(Send(WinRecord(0, probe.Handle(), 1)), 1);
+    ASSERT_EQ(Images().size(), 1u);
+    ASSERT_EQ(Send(WinRecord(2, probe.Handle(), 1)), 1);
+    ASSERT_TRUE(panel);
+    ExpectSlots({});
   }
 
   // The shell still ends normally, its tray host freed on the way.
@@ -119,7 +127,7 @@ protected:
           images[i].Hint != hints[i])
         return false;
     }
-    return !panel || PanelWidth() == int(hints.size()) * 20 + 14;
+    return PanelWidth() == int(hints.size()) * 20 + 14;
   }
 
   // After a sent record the panel is complete when the answer comes; a
@@ -129,7 +137,7 @@ protected:
     auto images = Images();
     ADD_FAILURE() << "the panel does not show the expected icons";
     for (auto& i : images) ADD_FAILURE() << "left " << i.Rect.left << " top " << i.Rect.top << " hint " << i.Hint;
-    if (panel) ADD_FAILURE() << "panel width " << PanelWidth();
+    ADD_FAILURE() << "panel width " << PanelWidth();
   }
 
   // The colour in the middle of slot i, as on the screen.
@@ -387,22 +395,32 @@ TEST_F(Tray, AHungOwnerDoesNotHoldTheShellUp) {
 
 TEST_F(Tray, ManyCyclesLeaveNoHandlesBehind) {
   TTestWindow owner;
-  // Warm up once, so that lazily made shared objects (fonts, the tooltip's
-  // own) are counted on both sides.
-  ASSERT_EQ(Send(WineRecord(owner.Handle(), 1, 0xFF00FF00, L"warm"), 0), 1);
-  ASSERT_EQ(Send(WinRecord(2, owner.Handle(), 1)), 1);
+  auto cycles = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(Send(WineRecord(owner.Handle(), 1, 0xFF00FF00, L"cycle"), 0), 1);
+      ASSERT_EQ(Send(WineRecord(owner.Handle(), 2, 0xFFFF0000, L"second"), 0), 1);
+      std::vector<uint8_t> modify = WineRecord(owner.Handle(), 1, 0xFF0000FF, L"modified");
+      ASSERT_EQ(Send(modify, 1), 1);
+      ASSERT_EQ(Send(WinRecord(2, owner.Handle(), 1)), 1);
+      ASSERT_EQ(Send(WinRecord(2, owner.Handle(), 2)), 1);
+    }
+  };
+  // Warm up, so that lazily made shared objects (fonts, the tooltip's own,
+  // the system's cache of window DCs) are counted on both sides.
+  cycles(20);
   // Fonts are shared for the whole run and made at the taskbar's first paint.
   ASSERT_TRUE(WaitFor([&] { return LiveHandles()[L"fonts"] > 0; }));
   const auto before = LiveHandles();
-  for (int i = 0; i < 300; ++i) {
-    ASSERT_EQ(Send(WineRecord(owner.Handle(), 1, 0xFF00FF00, L"cycle"), 0), 1);
-    ASSERT_EQ(Send(WineRecord(owner.Handle(), 2, 0xFFFF0000, L"second"), 0), 1);
-    std::vector<uint8_t> modify = WineRecord(owner.Handle(), 1, 0xFF0000FF, L"modified");
-    ASSERT_EQ(Send(modify, 1), 1);
-    ASSERT_EQ(Send(WinRecord(2, owner.Handle(), 1)), 1);
-    ASSERT_EQ(Send(WinRecord(2, owner.Handle(), 2)), 1);
-  }
+  // What the platform holds for the shell, whatever its own counts say.
+  const DWORD pid = run.Process().Pid();
+  const auto gdiBefore = GdiObjectsOf(pid);
+  ASSERT_TRUE(gdiBefore);
+  const size_t windowsBefore = WindowsOf(pid);
+  cycles(300);
   EXPECT_EQ(LiveHandles(), before);
+  EXPECT_TRUE(WaitFor([&] { return GdiWithin(GdiObjectsOf(pid), *gdiBefore, kGdiPaintSlack); }))
+      << GdiText(GdiObjectsOf(pid)) << " after 600 icons, " << GdiText(gdiBefore) << " before";
+  EXPECT_EQ(WindowsOf(pid), windowsBefore);
 }
 
 TEST_F(Tray, Screenshot) {

@@ -38,6 +38,15 @@ std::wstring QuickLaunchFolder() {
 } // namespace
 
 TEST(Taskbar, StandsAtTheBottomWithItsShapeAndReservesTheWorkArea) {
+  // A maximised application window that is there before the shell.
+  TTestWindowOptions wo;
+  wo.Caption = L"Maximised before the shell";
+  wo.Style = WS_POPUP;
+  wo.ShowCmd = SW_SHOWMAXIMIZED;
+  TTestWindow maximised(wo);
+  maximised.Record(WM_SIZE);
+  ASSERT_TRUE(WaitFor([&] { return IsZoomed(maximised.Handle()) != FALSE; }));
+
   TShellRun run;
   TShellOptions o;
   o.Args = L"/debug";
@@ -49,7 +58,17 @@ TEST(Taskbar, StandsAtTheBottomWithItsShapeAndReservesTheWorkArea) {
   EXPECT_EQ(r.top, 738);
   EXPECT_EQ(r.right, 1024);
   EXPECT_EQ(r.bottom, 768);
+  // The work area is the shell's own under Wine (per process, and no notice
+  // of its change reaches other processes): what others can see is the line
+  // the shell logs, and the maximised windows that it fits to the screen
+  // less its 25 px strip (before maximising them again, which changes
+  // nothing here).
   EXPECT_TRUE(run.LogHas(L"Work area: 0,0,1024,742"));
+  EXPECT_TRUE(maximised.WaitForRecorded([](auto& all) {
+    for (auto& m : all)
+      if (m.Msg == WM_SIZE && m.L == MAKELPARAM(1024, 743)) return true;
+    return false;
+  })) << "fitted above the taskbar";
 
   // The region: full height at the Start and clock ends, cut to 7 px between.
   TRegion rgn(CreateRectRgn(0, 0, 0, 0));
@@ -210,11 +229,36 @@ TEST(Taskbar, TransparentMessageFadesInHoldsAndFadesOutWhereItWasLeft) {
   EXPECT_EQ(RectOf(msg).top, 120);
 }
 
-TEST(Taskbar, WinsTheStayOnTopFightWithinAMinute) {
+TEST(Taskbar, StaysOnTopWhenPushedDownAndWinsTheFightWithinAMinute) {
   TShellRun run;
   ASSERT_TRUE(run.Start());
   ASSERT_TRUE(run.WaitForLog(L"WMDisplayChange"));
   ASSERT_TRUE(WaitFor([] { return FindTopWindow(TWindowFilter{L"TfrmDesktop", std::nullopt, false, 0, true}); }));
+
+  // Another program pushes the bar out of the topmost band, to the bottom or
+  // below a plain window over it: it stays on top.
+  TTestWindowOptions po;
+  po.Caption = L"Plain window";
+  po.Style = WS_POPUP;
+  po.X = 0;
+  po.Y = 700;
+  po.Width = 1024;
+  po.Height = 68;
+  TTestWindow plain(po);
+  auto above = [&](HWND upper, HWND lower) {
+    for (HWND w : TopLevelWindows()) {
+      if (w == upper) return true;
+      if (w == lower) return false;
+    }
+    return false;
+  };
+  for (HWND after : {HWND_NOTOPMOST, HWND_BOTTOM, plain.Handle()}) {
+    SetWindowPos(run.Taskbar(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_TRUE(WaitFor([&] {
+      return above(run.Taskbar(), plain.Handle()) && (GetWindowLongW(run.Taskbar(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    })) << "pushed after " << after;
+  }
+
   TTestWindowOptions wo;
   wo.Caption = L"Topmost rival";
   wo.Style = WS_POPUP;
@@ -224,13 +268,7 @@ TEST(Taskbar, WinsTheStayOnTopFightWithinAMinute) {
   wo.Width = 1024;
   wo.Height = 68;
   TTestWindow rival(wo);
-  auto barAboveRival = [&] {
-    for (HWND w : TopLevelWindows()) {
-      if (w == run.Taskbar()) return true;
-      if (w == rival.Handle()) return false;
-    }
-    return false;
-  };
+  auto barAboveRival = [&] { return above(run.Taskbar(), rival.Handle()); };
   // Leaving the topmost band and entering it again puts the rival on top (Wine
   // ignores a plain repeat of HWND_TOPMOST).
   SetWindowPos(rival.Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

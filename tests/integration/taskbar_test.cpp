@@ -98,6 +98,10 @@ TEST(Taskbar, ClockFollowsTheConfiguredPatternAndTicks) {
     std::wstring first = CaptionOf(clock);
     EXPECT_TRUE(std::regex_match(first, std::wregex(L"T \\d\\d:\\d\\d:\\d\\d"))) << first;
     EXPECT_TRUE(WaitFor([&] { return CaptionOf(clock) != first; }, 10000)) << "the clock ticks";
+    // Its hint is the date in the system's long date format.
+    wchar_t date[128] = {};
+    ASSERT_GT(GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, nullptr, nullptr, date, 128), 0);
+    EXPECT_EQ(HintShownAt(RectOf(clock), run.Process().Pid()), date);
   }
   {
     TShellRun run;
@@ -117,10 +121,22 @@ TEST(Taskbar, QuickLaunchButtonsInListingOrderStartTheirEntries) {
   ASSERT_TRUE(MakeDirs(folder));
   for (const wchar_t* name : {L"alpha.exe", L"beta.exe", L"gamma.exe"})
     ASSERT_TRUE(CopyFileW(ToolPath(L"appwin").c_str(), (folder + L"\\" + name).c_str(), FALSE));
+  // Every file has the same small icon in this prefix, except one of a type
+  // that takes the shell's own icon: the buttons must show each its own.
+  const wchar_t kType[] = L"Software\\Classes\\.vtestql", kClass[] = L"Software\\Classes\\VTestQuickLaunchFile";
+  ASSERT_TRUE(RegWriteString(HKEY_CURRENT_USER, kType, L"", L"VTestQuickLaunchFile"));
+  ASSERT_TRUE(RegWriteString(HKEY_CURRENT_USER, std::wstring(kClass) + L"\\DefaultIcon", L"",
+                             JoinPath(DistDir(), L"v_shell.exe") + L",0"));
+  ASSERT_TRUE(WriteAnsiText(folder + L"\\delta.vtestql", L"a file with an icon of its type"));
   struct Cleanup {
     std::wstring f;
-    ~Cleanup() { DeleteTree(f); }
-  } cleanup{folder};
+    const wchar_t *type, *cls;
+    ~Cleanup() {
+      DeleteTree(f);
+      RegDeleteKeyTree(HKEY_CURRENT_USER, type);
+      RegDeleteKeyTree(HKEY_CURRENT_USER, cls);
+    }
+  } cleanup{folder, kType, kClass};
 
   std::vector<std::wstring> listing;
   WIN32_FIND_DATAW fd;
@@ -131,7 +147,7 @@ TEST(Taskbar, QuickLaunchButtonsInListingOrderStartTheirEntries) {
     if (++n > 2) listing.push_back(fd.cFileName);
   } while (FindNextFileW(h, &fd));
   FindClose(h);
-  ASSERT_EQ(listing.size(), 3u);
+  ASSERT_EQ(listing.size(), 4u);
 
   TShellRun run;
   ASSERT_TRUE(run.Start());
@@ -143,18 +159,28 @@ TEST(Taskbar, QuickLaunchButtonsInListingOrderStartTheirEntries) {
     buttons.clear();
     for (const TChild& c : ChildrenOf(bar))
       if (c.Rect.right - c.Rect.left == 23 && c.Rect.bottom - c.Rect.top == 22) buttons.push_back(c);
-    return buttons.size() == 3;
+    return buttons.size() == 4;
   }));
   std::sort(buttons.begin(), buttons.end(), [](const TChild& a, const TChild& b) { return a.Rect.left < b.Rect.left; });
   RECT br = RectOf(bar);
   EXPECT_EQ(buttons[0].Rect.left - br.left, 92 + 1 + 1) << "inside Panel1's border, one pixel in";
   for (size_t i = 1; i < buttons.size(); ++i) EXPECT_EQ(buttons[i].Rect.left - buttons[i - 1].Rect.left, 24);
+  // Each shows the small shell icon of its entry.
+  RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const TIcon icon = SmallShellIconOf(folder + L"\\" + listing[i]);
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(WaitFor([&] { return IconShownIn(icon.get(), buttons[i].Rect); })) << i;
+  }
 
-  // Pressing the second button starts the second entry of the listing.
-  HWND second = buttons[1].Handle;
-  Post(second, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-  Post(second, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-  EXPECT_TRUE(WaitFor([&] { return !ProcessesByName(listing[1]).empty(); }, 10000)) << "second entry started";
+  // Pressing a button after the first starts its entry of the listing (a
+  // program, so that it can be seen running).
+  size_t k = 1;
+  while (k < listing.size() && listing[k].find(L".exe") == std::wstring::npos) ++k;
+  ASSERT_LT(k, listing.size());
+  Post(buttons[k].Handle, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  Post(buttons[k].Handle, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_TRUE(WaitFor([&] { return !ProcessesByName(listing[k]).empty(); }, 10000)) << "entry " << k << " started";
   for (const std::wstring& name : listing)
     for (DWORD pid : ProcessesByName(name)) TerminatePid(pid);
 }

@@ -112,6 +112,10 @@ TEST_F(TaskButtons, ExactlyTheApplicationWindowsGetButtonsThatFollowTheirWindows
   // Painted before the picture is taken: an update across processes waits for it.
   RedrawWindow(run_.Taskbar(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   SaveScreenshot(L"TaskButtons.ThreeButtons");
+  // Each glyph is the small shell icon of the window's program.
+  const TIcon appIcon = SmallShellIconOf(ToolPath(L"appwin"));
+  ASSERT_TRUE(appIcon);
+  for (auto& b : buttons) EXPECT_TRUE(IconShownIn(appIcon.get(), b.Rect)) << "the glyph of " << b.Rect.left;
 
   // Activation: the active button is bold, so its caption is measured in bold.
   ASSERT_TRUE(BringToFront(a));

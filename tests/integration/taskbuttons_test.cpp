@@ -4,6 +4,9 @@
 // and a hung program that must not stall the taskbar.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +95,7 @@ protected:
 TEST_F(TaskButtons, ExactlyTheApplicationWindowsGetButtonsThatFollowTheirWindows) {
   const std::wstring alpha = L"Alpha application window with a caption far too long for its button";
   const std::wstring beta = L"Beta", gamma = L"Gamma flagged and owned";
+  EXPECT_TRUE(run_.LogHas(L"Window events: injected hooks")) << "no shell hook window under this Wine";
   HWND a = Open(alpha);
   ASSERT_TRUE(Bar(alpha));
   Open(L"Tool window", L"/exstyle:80");
@@ -112,10 +116,6 @@ TEST_F(TaskButtons, ExactlyTheApplicationWindowsGetButtonsThatFollowTheirWindows
   // Painted before the picture is taken: an update across processes waits for it.
   RedrawWindow(run_.Taskbar(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   SaveScreenshot(L"TaskButtons.ThreeButtons");
-  // Each glyph is the small shell icon of the window's program.
-  const TIcon appIcon = SmallShellIconOf(ToolPath(L"appwin"));
-  ASSERT_TRUE(appIcon);
-  for (auto& b : buttons) EXPECT_TRUE(IconShownIn(appIcon.get(), b.Rect)) << "the glyph of " << b.Rect.left;
 
   // Activation: the active button is bold, so its caption is measured in bold.
   ASSERT_TRUE(BringToFront(a));
@@ -239,3 +239,26 @@ TEST(TaskButtonsAtStart, ExistingApplicationWindowsGetButtons) {
 }
 
 } // namespace
+
+TEST_F(TaskButtons, EachButtonShowsItsProgramsOwnIcon) {
+  Open(L"Own icon");
+  TTestWindowOptions o;
+  o.Caption = L"Generic icon"; // this program has no icon of its own
+  TTestWindow plain(o);
+  ASSERT_TRUE(Bar(L"Own icon"));
+  HWND own = WaitForChildByTextPrefix(bar_, L"Own");
+  HWND generic = WaitForChildByTextPrefix(bar_, L"Gene");
+  ASSERT_TRUE(own && generic);
+
+  HICON small = nullptr;
+  ASSERT_EQ(ExtractIconExW(ToolPath(L"appwin").c_str(), 0, nullptr, &small, 1), 1u);
+  const TIcon appIcon(small), typeIcon = SmallShellIconOf(L"any.exe");
+  ASSERT_TRUE(typeIcon);
+
+  EXPECT_TRUE(WaitFor([&] { return IconShownIn(appIcon.get(), RectOf(own)); }, 10000)) << "the executable's own icon";
+  EXPECT_FALSE(IconShownIn(typeIcon.get(), RectOf(own)));
+  EXPECT_TRUE(WaitFor([&] { return IconShownIn(typeIcon.get(), RectOf(generic)); }, 10000))
+      << "no icon of its own: the file type's";
+  EXPECT_FALSE(IconShownIn(appIcon.get(), RectOf(generic)));
+  SaveScreenshot();
+}

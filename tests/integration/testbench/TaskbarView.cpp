@@ -55,7 +55,7 @@ HWND ClockButton(HWND taskbar) {
       [](HWND w, LPARAM lp) -> BOOL {
         auto* s = reinterpret_cast<TSearch*>(lp);
         const RECT r = RectOf(w);
-        if (r.left < s->Bar.right - 92 + 4 || r.right - r.left != 84 || r.bottom - r.top != 19) return TRUE;
+        if (r.right != s->Bar.right - 4 || r.bottom - r.top != 19) return TRUE;
         s->Found = w;
         return FALSE;
       },

@@ -22,8 +22,9 @@ HWND FindChildByTextPrefix(HWND root, const std::wstring& prefix);
 // Waits for such a descendant.
 HWND WaitForChildByTextPrefix(HWND root, const std::wstring& prefix, DWORD timeoutMs = kDefaultWait);
 
-// The clock button: 84 x 19 pixels at 4,4 in the 92 px panel at the right end
-// of the taskbar; null while there is none.
+// The clock button: 19 pixels high, 4 pixels inside the clock panel at the
+// right end of the taskbar (at least 84 wide, more for a long pattern); null
+// while there is none.
 HWND ClockButton(HWND taskbar);
 
 // A left click (press and release) at the centre of a screen rectangle,

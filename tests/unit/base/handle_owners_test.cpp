@@ -57,8 +57,11 @@ const TException kExceptions[] = {
     {"tray/win/uTray.cpp", "CreateWindowEx", "CreateTrayWindow hands the window straight to the tray's owner"},
     {"taskbar/win/uMain.cpp", "CreatePolygonRgn",
      "SetWindowRgn takes the region; it is deleted here only when that fails"},
-    {"shellintegration/win/ShellSystemWin.cpp", "RegOpenKeyEx", "TWinRegKey keeps the key in a TRegKey"},
-    {"shellintegration/win/ShellSystemWin.cpp", "RegCreateKeyEx", "TWinRegKey keeps the key in a TRegKey"},
+    {"taskbar/win/TaskButtonBar.cpp", "CopyIcon", "TaskWindowIcon returns the copy in a TIcon at once"},
+    // The hook library lives inside other programs and keeps to plain Win32.
+    {"trapline/trapline.cpp", "CreateWindowEx", "the shell notice window is destroyed by CloseShellWindow"},
+    {"trapline/trapline.cpp", "CreateEvent", "each request's and the start's event is closed in the same function"},
+    {"trapline/trapline.cpp", "CreateThread", "the key thread's handle is closed when the thread is stopped"},
 };
 
 fs::path SourceRoot() { return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path(); }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "testbench/Bench.h"
+#include "trapline/trapline.h"
 
 namespace {
 

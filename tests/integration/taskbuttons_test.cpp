@@ -216,9 +216,10 @@ TEST_F(TaskButtons, ManyWindowsLeaveNoHandlesBehind) {
     windows.clear();
     ASSERT_TRUE(WaitFor([&] { return ChildControlsOf(bar_).empty(); }, 30000)) << "every button gone again";
   };
-  // A first round as large as the others: the shared fonts and the tooltip are
-  // made, and the system's cache of window DCs grows to what 50 buttons use.
-  round(50);
+  // A first round larger than the others: the shared fonts and the tooltip
+  // are made, and the system's cache of window DCs, which keeps a DC, its
+  // region and bitmap for each of up to 64 windows painted at once, is full.
+  round(70);
   const DWORD pid = run_.Process().Pid();
   const auto gdiBefore = GdiObjectsOf(pid);
   ASSERT_TRUE(gdiBefore);

@@ -180,6 +180,7 @@ TEST(Startup, AnUnwritableDataFolderLeavesTheStandardShellRunning) {
   TShellOptions o;
   o.Mode = TShellStart::UnderExplorer;
   o.WaitForTaskbar = false;
+  o.WritesLog = false;
   ASSERT_TRUE(run.Start(o));
   HWND box = FindRestoreQuestion(run.Process().Pid(), 15000);
   ASSERT_TRUE(box) << "the user is not told";

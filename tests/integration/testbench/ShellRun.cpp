@@ -73,6 +73,7 @@ bool TShellRun::Start(const TShellOptions& o) {
   }
   // The new log's start line says which start the shell saw: a run meant
   // "as the shell" that found an explorer running tests something else.
+  if (!o.WritesLog) return true;
   const std::wstring expected = o.Mode == TShellStart::AsShell ? kAsShellLine : kUnderExplorerLine;
   std::wstring seen;
   WaitFor(

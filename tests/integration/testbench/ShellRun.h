@@ -32,6 +32,7 @@ struct TShellOptions {
   TShellStart Mode = TShellStart::AsShell;
   std::wstring Args;               // command line after the program name, e.g. L"/debug"
   bool WaitForTaskbar = true;
+  bool WritesLog = true;           // off for a shell that must not write its log: its start line is not checked
   DWORD Timeout = 20000;           // for the taskbar to appear
 };
 
@@ -63,7 +64,8 @@ public:
   bool SeedIni(const std::wstring& section, const std::wstring& key, const std::wstring& value);
 
   // Starts the shell; true once its taskbar window is there (unless
-  // WaitForTaskbar is off) and the new log's start line is that of the mode
+  // WaitForTaskbar is off) and the new log's start line (unless WritesLog
+  // is off) is that of the mode
   // ("Run on Windows start" as the shell, "Run under explorer" under the
   // stand-in explorer). Starting twice is a test error.
   bool Start(const TShellOptions& options = {});

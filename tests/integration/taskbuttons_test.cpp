@@ -69,7 +69,8 @@ protected:
   // The bar of task buttons, found through a button known to be on it.
   HWND Bar(const std::wstring& someCaption) {
     if (!bar_) {
-      HWND b = WaitForChildByTextPrefix(run_.Taskbar(), someCaption.substr(0, 4));
+      // A generous deadline: a loaded machine may take long to show the first.
+      HWND b = WaitForChildByTextPrefix(run_.Taskbar(), someCaption.substr(0, 4), 20000);
       if (b) bar_ = GetParent(b);
     }
     return bar_;

@@ -43,8 +43,8 @@ void ClearVariant(VARIANT& v) {
     wchar_t system[MAX_PATH] = {};
     const UINT n = GetSystemDirectoryW(system, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) return nullptr;
-    HMODULE oleaut = LoadLibraryW((std::wstring(system) + L"\\oleaut32.dll").c_str());
-    return oleaut ? reinterpret_cast<TVariantClear>(GetProcAddress(oleaut, "VariantClear")) : nullptr;
+    static const TModule oleaut(LoadLibraryW((std::wstring(system) + L"\\oleaut32.dll").c_str()));
+    return oleaut ? reinterpret_cast<TVariantClear>(GetProcAddress(oleaut.get(), "VariantClear")) : nullptr;
   }();
   if (clear) clear(&v);
 }

@@ -14,6 +14,8 @@ void InitLanguages() {
     return forms;
   });
   SetLanguages(&languages);
+  // Texts the form library shows (help notices) come from the language too.
+  Application().MessageText = [](const std::wstring& key) { return GetLangMessage(key); };
   try {
     languages.LoadLanguageName(false);
   } catch (const std::exception&) {

@@ -50,6 +50,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   app.CreateForm<TfrmStart>();
   app.CreateForm<TfrmAbout>();
   app.CreateForm<TfrmSettings>();
+  app.OnNotice = ShowTransparentMessage;
   TranslateAllForms();
   if (frmTaskbar && frmTaskbar->Log) AutorunAll(frmTaskbar->RunUnderExplorer, *frmTaskbar->Log);
   app.Run();

@@ -77,6 +77,9 @@ public:
   // 0x0402: a key pressed or released anywhere in the session.
   void KeyHookMessage(WPARAM vk, LPARAM flags);
 
+  // A new skin: the forms' looks, then the task text colours and the work area.
+  void SkinChanged(const std::wstring& skinName) override;
+
 protected:
   void FormCreate() override;
   void FormClose(TCloseAction& action) override;

@@ -115,7 +115,10 @@ std::optional<TTrayPixels> IconPixels(HICON icon) {
 
 // --- TTrayImage ---
 
-TTrayImage::TTrayImage(TControl* parent) : TControl(L"", TComponentKind::Other, nullptr, parent) {}
+TTrayImage::TTrayImage(TControl* parent) : TControl(L"", TComponentKind::Other, nullptr, parent) {
+  // Accessibility clients see a button named by the icon's tip.
+  AccessibleRole = TAccessibleRole::PushButton;
+}
 
 void TTrayImage::SetPicture(TBitmap picture) {
   picture_ = std::move(picture);
@@ -134,7 +137,7 @@ void TTrayImage::Paint(HDC dc, const TRect& client) {
     PaintLook(dc, TRect{-Left(), -Top(), panel->Width() - Left(), panel->Height() - Top()}, Skin()->Look(panel->Look),
               TLookState::Normal);
   else
-    FillSolid(dc, client, panel ? panel->Color : Color);
+    FillSolid(dc, client, FaceColor());
   if (!picture_) return;
   TMemDC mem(CreateCompatibleDC(dc));
   if (!mem) return;
@@ -309,7 +312,7 @@ void TTray::SetImageIcon(int index, const TTrayRecord& record) {
 
 void TTray::SetImageHint(int index, const std::wstring& hint) {
   TTrayImage& image = *images_.at(std::size_t(index));
-  image.Hint = hint;
+  image.SetHint(hint);
   // Also the window text, so that other programs can read the hint.
   image.SetCaption(hint);
 }
@@ -317,7 +320,7 @@ void TTray::SetImageHint(int index, const std::wstring& hint) {
 void TTray::MoveImageContent(int from, int to) {
   TTrayImage& source = *images_.at(std::size_t(from));
   images_.at(std::size_t(to))->SetPicture(source.TakePicture());
-  SetImageHint(to, source.Hint);
+  SetImageHint(to, source.Hint());
 }
 
 void TTray::RemoveLastImage() {

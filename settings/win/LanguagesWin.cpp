@@ -6,6 +6,10 @@
 #include "ui/win/Application.h"
 #include "ui/win/Form.h"
 
+int LangMessageBox(const std::wstring& key, const std::vector<std::wstring>& args, UINT flags) {
+  return Application().ShowMessageBox(FormatLangText(GetLangMessage(key), args), flags);
+}
+
 void InitLanguages() {
   static TIniLanguageStore store(OsFiles(), OsCodePage());
   static TLanguages languages(store, ExeFolder() + L"\\Languages", ConfigFileName(), [] {

@@ -17,7 +17,7 @@ namespace {
 
 constexpr UINT WM_DEMO_COMMAND = WM_APP + 100;
 enum : WPARAM { kShowModal = 1, kPopupMenu = 2, kLiveHandles = 3, kListRequests = 4, kFocusList = 5, kTexts = 6,
-                kFocusControl = 7 };
+                kFocusControl = 7, kProperties = 8, kSystemImages = 9, kMessageBox = 10 };
 
 // A control's text as it answers WM_GETTEXT (an edit keeps its text to itself).
 std::wstring TextOf(HWND w) {
@@ -411,11 +411,60 @@ TEST(Forms, LanguageFilesReachListLinesComboItemsPagesAndColumns) {
                                                   L"cbList(0)=Eins\r\n"
                                                   L"pcPages.Pages(1)=Seite zwei\r\n"
                                                   L"btnDialog=Dialog zeigen\r\n"
-                                                  L"lvRows.Columns(0)=Zeile\r\n"));
+                                                  L"lvRows.Columns(0)=Zeile\r\n"
+                                                  L"[Messages]\r\n"
+                                                  L"ErrorOnLoad=Fehler beim Laden: %s\r\n"));
   TDemo demo(L"\"/lang:" + dir + L"\\Test.lng\"");
   ASSERT_TRUE(demo.Form());
   EXPECT_EQ(demo.Ask(kTexts, L"texts:"),
             L"texts: list1=Zweite Zeile|combo0=Eins|page1=Seite zwei|button=Dialog zeigen|column0=Zeile");
+
+  // A message box takes its text from the language, over the form.
+  ASSERT_TRUE(demo.Activate());
+  const size_t mark = demo.Lines().size();
+  Post(demo.Form(), WM_DEMO_COMMAND, kMessageBox);
+  HWND box = WaitForDemoWindow(L"#32770", demo.Pid());
+  ASSERT_TRUE(box);
+  EXPECT_EQ(CaptionOf(box), L"Forms demo");
+  EXPECT_EQ(GetWindow(box, GW_OWNER), demo.Form());
+  std::wstring texts;
+  for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) texts += TextOf(c) + L"|";
+  EXPECT_NE(texts.find(L"Fehler beim Laden: config"), std::wstring::npos) << texts;
+  ASSERT_TRUE(BringToFront(box));
+  TapKey(VK_RETURN);
+  EXPECT_EQ(demo.WaitLine(mark, L"message box: "), L"message box: 1");
+}
+
+TEST(Forms, PropertiesActOnTheLiveWindowAndTheSystemImageListIsOnlyBorrowed) {
+  TDemo demo;
+  ASSERT_TRUE(demo.Form());
+  ASSERT_TRUE(demo.Activate());
+  HWND count = demo.Child(L"Button", L"Count"), check = demo.Child(L"Button", L"Check box");
+  HWND text = demo.Child(L"Static", L"Static text of the platform"), edit = demo.Child(L"Edit", L"Edit me");
+  HWND dialogButton = demo.Child(L"Button", L"Open dialog");
+  ASSERT_TRUE(count && check && text && edit && dialogButton);
+  const RECT topBefore = RectOf(GetWindow(demo.Form(), GW_CHILD));
+
+  const std::wstring set = demo.Ask(kProperties, L"properties: set");
+  EXPECT_FALSE(IsWindowEnabled(count));
+  EXPECT_FALSE(IsWindowVisible(check));
+  EXPECT_EQ(Field(set, L"weight"), FW_BOLD) << set;
+  // The top panel is aligned to the bottom now: the form's first child moved down.
+  RECT client;
+  GetClientRect(demo.Form(), &client);
+  POINT bottom{0, client.bottom};
+  ClientToScreen(demo.Form(), &bottom);
+  RECT topAfter = RectOf(GetWindow(demo.Form(), GW_CHILD));
+  EXPECT_EQ(topAfter.bottom, bottom.y) << topBefore.top << " -> " << topAfter.top;
+  // The static text's own colour fills it (away from its text).
+  RECT tr = RectOf(text);
+  EXPECT_TRUE(WaitFor([&] { return ScreenPixel(tr.right - 4, (tr.top + tr.bottom) / 2) == RGB(255, 0, 0); }));
+  EXPECT_EQ(HintShownAt(RectOf(dialogButton), demo.Pid()), L"A hint set later");
+
+  // A list view that showed the system's file icons leaves them to the system.
+  std::wstring images = demo.Ask(kSystemImages, L"system images:");
+  EXPECT_GT(Field(images, L"before"), 0) << images;
+  EXPECT_EQ(Field(images, L"after"), Field(images, L"before")) << images;
 }
 
 namespace {

@@ -250,6 +250,12 @@ void TControl::SyncBoundsFromWindow() {
   bounds_ = FromRECT(wr);
 }
 
+TRect TControl::ClientRect() const {
+  RECT rc;
+  if (handle_ && Kind() == TComponentKind::Form && GetClientRect(handle_, &rc)) return FromRECT(rc);
+  return {0, 0, bounds_.Width(), bounds_.Height()};
+}
+
 TRect TControl::AlignRect() const {
   TRect r = ClientRect();
   if (Look.empty()) return r;
@@ -297,9 +303,13 @@ void TControl::Realign() {
 }
 
 void TControl::BeginRedrawHold() {
-  if (!redrawHold_.Suspended() && handle_) SendMessageW(handle_, WM_SETREDRAW, FALSE, 0);
+  // Only a window on screen is held: turning redrawing back on shows a
+  // window (the flag is its visibility), which a hidden one must not be.
   redrawHold_.Suspend();
-  redrawHold_.Request();
+  if (redrawHold_.Depth() == 1 && handle_ && IsWindowVisible(handle_)) {
+    SendMessageW(handle_, WM_SETREDRAW, FALSE, 0);
+    redrawHold_.Request(); // remembered: the end turns it back on
+  }
 }
 
 void TControl::EndRedrawHold() {
@@ -497,7 +507,7 @@ void TControl::AddTool() {
   // Hints show through one tooltip per form; the text is asked for when the
   // tip appears, so a hint can change at any time.
   if (Kind() == TComponentKind::Form || !HintsShown()) return;
-  if (TForm* form = OwnerForm()) form->Hints().AddTool(handle_);
+  if (TForm* form = OwnerForm(); form && form->TooltipWindow()) form->Hints().AddTool(handle_);
 }
 
 void TControl::PaintText(HDC dc, const TRect& area, const std::wstring& text, TColor color, UINT format) const {
@@ -612,7 +622,8 @@ bool TControl::HandleCommonMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& resu
       }
       break;
     case WM_CONTEXTMENU:
-      if (PopupMenu && reinterpret_cast<HWND>(wp) == handle_) {
+      // Also for a control below this one that has no menu of its own.
+      if (PopupMenu && (reinterpret_cast<HWND>(wp) == handle_ || IsChild(handle_, reinterpret_cast<HWND>(wp)))) {
         POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
         if (lp == -1) { // from the keyboard: at the control's top left
           pt = {0, 0};

@@ -72,7 +72,8 @@ public:
   int Height() const { return bounds_.Height(); }
   void SetWidth(int w) { SetBounds(bounds_.Left, bounds_.Top, w, bounds_.Height()); }
   void SetHeight(int h) { SetBounds(bounds_.Left, bounds_.Top, bounds_.Width(), h); }
-  TRect ClientRect() const { return {0, 0, bounds_.Width(), bounds_.Height()}; }
+  // The client area: a form's lies inside its caption and frame.
+  TRect ClientRect() const;
   // Places the aligned children again, inside AlignRect (later, while
   // realignment is held).
   void Realign();

@@ -421,15 +421,13 @@ void TListBox::HandleCreated() {
 
 void TListBox::LoadItems() {
   HWND h = Handle();
-  SendMessageW(h, WM_SETREDRAW, FALSE, 0);
+  TRedrawGuard hold(*this);
   SendMessageW(h, LB_RESETCONTENT, 0, 0);
   for (size_t i = 0; i < items_.Text.size(); ++i) {
     LRESULT at = SendMessageW(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(items_.Text[i].c_str()));
     if (at >= 0) SendMessageW(h, LB_SETITEMDATA, WPARAM(at), LPARAM(items_.Data[i]));
   }
   SendMessageW(h, LB_SETCURSEL, WPARAM(itemIndex_), 0);
-  SendMessageW(h, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(h, nullptr, TRUE);
 }
 
 int TListBox::AddItem(const std::wstring& text, std::intptr_t data) {

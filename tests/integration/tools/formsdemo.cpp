@@ -20,6 +20,7 @@
 
 #include "base/Text.h"
 #include "settings/Languages.h"
+#include "settings/win/LanguagesWin.h"
 #include "startup/win/OsServicesWin.h"
 #include "ui/win/Application.h"
 #include "ui/win/ComCtrls.h"
@@ -41,6 +42,9 @@ enum TDemoCommand : WPARAM {
   kFocusList = 5,     // the focus to the virtual list
   kTexts = 6,         // logs texts that language files reach
   kFocusControl = 7,  // the focus to the control of index lParam in tab order
+  kProperties = 8,    // changes properties of live controls
+  kSystemImages = 9,  // a list view borrows the system image list and goes
+  kMessageBox = 10,   // a message box with a language text; logs the answer
 };
 
 std::wstring g_logPath;
@@ -338,6 +342,42 @@ private:
             L"|column0=" + lvRows.ColumnCaption(0));
         break;
       }
+      case kProperties: {
+        {
+          // All at once, realigned and redrawn once at the end.
+          TAlignGuard align(*this);
+          TRedrawGuard redraw(*this);
+          btnCount.SetEnabled(false);
+          cbCheck.SetVisible(false);
+          plTop.SetAlign(TAlign::Bottom);
+          stText.SetColor(RGBColor(255, 0, 0));
+          edName.ChangeFont([](TFontSpec& f) { f.Bold = true; });
+          btnDialog.SetHint(L"A hint set later");
+        }
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(edName.Handle(), WM_GETFONT, 0, 0)), sizeof(font), &font);
+        Log(L"properties: set; edit font weight=" + std::to_wstring(font.lfWeight));
+        break;
+      }
+      case kSystemImages: {
+        HIMAGELIST system = SystemSmallImageList();
+        const int before = ImageList_GetImageCount(system);
+        {
+          auto borrowed = TImageList::Borrow(system);
+          TListView view(L"", nullptr, this);
+          view.SetBounds(0, 0, 50, 50);
+          view.SetSmallImages(borrowed->Handle());
+          view.CreateHandle();
+          view.AddColumn(L"x", 40);
+          view.AddItem(L"file", {}, 0);
+        }
+        Log(L"system images: before=" + std::to_wstring(before) +
+            L" after=" + std::to_wstring(ImageList_GetImageCount(system)));
+        break;
+      }
+      case kMessageBox:
+        Log(L"message box: " + std::to_wstring(LangMessageBox(L"ErrorOnLoad", {L"config"}, MB_OK | MB_ICONWARNING)));
+        break;
       case kFocusControl: {
         HWND w = GetNextDlgTabItem(Handle(), nullptr, FALSE);
         for (LPARAM i = 0; i < lp && w; ++i) w = GetNextDlgTabItem(Handle(), w, FALSE);

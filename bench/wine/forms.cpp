@@ -2,12 +2,14 @@
 // created, shown, filled and destroyed 100 times in this process. Printed
 // side by side in this run: the live handle counts before and after (they
 // must be back where they started) and the time per round, the last rounds
-// against the first (it must stay flat).
+// against the first (it must stay flat), and against the floor of making the
+// same windows with the platform alone.
 #include <windows.h>
 #include <ole2.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +22,8 @@
 
 namespace {
 
-constexpr int kRounds = 100, kControls = 200;
+constexpr int kControls = 200;
+int kRounds = 100;
 
 class TRows : public IListModel {
 public:
@@ -37,7 +40,10 @@ public:
       const int x = 4 + (i % 10) * 88, y = 4 + (i / 10) * 34;
       const std::wstring name = L"c" + std::to_wstring(i);
       std::unique_ptr<TControl> c;
-      switch (i % 10) {
+      // Two list views per form: each costs Wine some 40 ms to make and show.
+      int kind = i % 10;
+      if (kind == 5 && i % 100 != 5) kind = 9;
+      switch (kind) {
         case 0: c = std::make_unique<TButton>(name, this, this); break;
         case 1: c = std::make_unique<TCheckBox>(name, this, this); break;
         case 2: c = std::make_unique<TEdit>(name, this, this); break;
@@ -113,6 +119,73 @@ std::wstring SystemObjects() {
   return line;
 }
 
+LRESULT CALLBACK PlainProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w, &ps);
+    FillRect(dc, &ps.rcPaint, GetSysColorBrush(COLOR_BTNFACE));
+    EndPaint(w, &ps);
+    return 0;
+  }
+  return DefWindowProcW(w, msg, wp, lp);
+}
+
+// The floor: the same 200 windows made with the platform alone (its classes,
+// and a plain class of ours for the controls we draw), shown and destroyed.
+double FloorRound() {
+  static const bool registered = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = PlainProc;
+    wc.lpszClassName = L"VBenchPlain";
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    return RegisterClassW(&wc) != 0;
+  }();
+  (void)registered;
+  const double start = Now();
+  HWND form = CreateWindowExW(WS_EX_CONTROLPARENT, L"VBenchPlain", L"floor", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0,
+                              0, 900, 700, nullptr, nullptr, nullptr, nullptr);
+  HFONT font = GetSharedFont(TFontSpec{});
+  for (int i = 0; i < kControls; ++i) {
+    int kind = i % 10;
+    if (kind == 5 && i % 100 != 5) kind = 9;
+    const wchar_t* cls = L"VBenchPlain";
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    switch (kind) {
+      case 0: cls = L"BUTTON"; style |= BS_PUSHBUTTON | WS_TABSTOP; break;
+      case 1: cls = L"BUTTON"; style |= BS_AUTOCHECKBOX | WS_TABSTOP; break;
+      case 2: cls = L"EDIT"; style |= ES_AUTOHSCROLL | WS_TABSTOP; break;
+      case 3: cls = L"COMBOBOX"; style |= CBS_DROPDOWNLIST | WS_VSCROLL; break;
+      case 4: cls = L"LISTBOX"; style |= LBS_NOTIFY | WS_VSCROLL; break;
+      case 5: cls = WC_LISTVIEWW; style |= LVS_REPORT | LVS_OWNERDATA | LVS_SHAREIMAGELISTS; break;
+      case 9: cls = L"STATIC"; break;
+      default: break;
+    }
+    const std::wstring name = L"c" + std::to_wstring(i);
+    HWND c = CreateWindowExW(0, cls, name.c_str(), style, 4 + (i % 10) * 88, 4 + (i / 10) * 34, 84, kind == 3 ? 160 : 30,
+                             form, HMENU(INT_PTR(1000 + i)), nullptr, nullptr);
+    SendMessageW(c, WM_SETFONT, WPARAM(font), FALSE);
+    if (kind == 3)
+      for (const wchar_t* t : {L"one", L"two", L"three"}) SendMessageW(c, CB_ADDSTRING, 0, LPARAM(t));
+    if (kind == 4)
+      for (int k = 0; k < 5; ++k) SendMessageW(c, LB_ADDSTRING, 0, LPARAM(L"line"));
+    if (kind == 5) {
+      LVCOLUMNW col{};
+      col.mask = LVCF_TEXT | LVCF_WIDTH;
+      col.cx = 40;
+      col.pszText = const_cast<wchar_t*>(L"A");
+      SendMessageW(c, LVM_INSERTCOLUMNW, 0, LPARAM(&col));
+      SendMessageW(c, LVM_INSERTCOLUMNW, 1, LPARAM(&col));
+      SendMessageW(c, LVM_SETITEMCOUNT, 1000, 0);
+    }
+  }
+  ShowWindow(form, SW_SHOWNA);
+  RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Application().ProcessMessages();
+  DestroyWindow(form);
+  Application().ProcessMessages();
+  return Now() - start;
+}
+
 double OneRound() {
   const double start = Now();
   {
@@ -131,13 +204,17 @@ double OneRound() {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) kRounds = std::max(20, std::atoi(argv[1]));
   OleInitialize(nullptr);
   INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
   InitCommonControlsEx(&icc);
   Application().Initialize();
   // A warm-up round: shared fonts and the window classes are made once.
   OneRound();
+  FloorRound();
+  double floor = 0;
+  for (int i = 0; i < 10; ++i) floor += FloorRound() / 10;
   const std::wstring before = LiveHandles(), systemBefore = SystemObjects();
   std::vector<double> times;
   for (int r = 0; r < kRounds; ++r) times.push_back(OneRound());
@@ -154,6 +231,8 @@ int main() {
   std::printf("forms: a form of %d controls created, shown and destroyed %d times\n", kControls, kRounds);
   std::printf("  per round: first 10 %.1f ms, last 10 %.1f ms (x%.2f of the first), median %.1f ms, max %.1f ms\n",
               first * 1000, last * 1000, last / first, sorted[sorted.size() / 2] * 1000, sorted.back() * 1000);
+  std::printf("  floor (the same windows without the form library): %.1f ms per round; median x%.2f of it\n",
+              floor * 1000, sorted[sorted.size() / 2] / floor);
   std::printf("  live handles before: %ls\n  live handles after:  %ls\n  %s\n", before.c_str(), after.c_str(),
               before == after ? "live handles back where they started" : "LIVE HANDLES DIFFER");
   std::printf("  system objects before: %ls, after: %ls\n", systemBefore.c_str(), systemAfter.c_str());

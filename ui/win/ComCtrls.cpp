@@ -59,7 +59,8 @@ DWORD TListView::WindowStyle() const {
 }
 
 void TListView::HandleCreated() {
-  DWORD ex = LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP;
+  // (No double buffering: under Wine it doubles the time a list takes to paint.)
+  DWORD ex = LVS_EX_INFOTIP;
   if (RowSelect) ex |= LVS_EX_FULLROWSELECT;
   if (GridLines) ex |= LVS_EX_GRIDLINES;
   if (CheckBoxes) ex |= LVS_EX_CHECKBOXES;

@@ -30,14 +30,15 @@ endforeach()
 list(FILTER VWIN_SOURCES EXCLUDE REGEX "_main\\.cpp$")
 add_library(vwin STATIC ${VWIN_SOURCES})
 target_link_libraries(vwin PUBLIC vcore trapline
-  comctl32 shell32 ole32 oleaut32 uuid gdi32 user32 kernel32 advapi32 psapi shlwapi msimg32 mpr powrprof windowscodecs oleacc)
+  comctl32 shell32 ole32 oleaut32 uuid gdi32 user32 kernel32 advapi32 psapi shlwapi msimg32 mpr powrprof windowscodecs oleacc wtsapi32)
 
 # The program icon is drawn at build time like the other icons.
 set(VSHELL_GEN ${CMAKE_BINARY_DIR}/gen)
-add_custom_command(OUTPUT ${VSHELL_GEN}/v_shell.ico
+add_custom_command(OUTPUT ${VSHELL_GEN}/v_shell.ico ${VSHELL_GEN}/Taskmgr.ico
   COMMAND python3 ${CMAKE_SOURCE_DIR}/data/tools/make_icons.py ${VSHELL_GEN}
   DEPENDS ${CMAKE_SOURCE_DIR}/data/tools/make_icons.py)
-set_source_files_properties(data/v_shell.rc PROPERTIES OBJECT_DEPENDS "${VSHELL_GEN}/v_shell.ico;${CMAKE_SOURCE_DIR}/data/v_shell.manifest")
+set_source_files_properties(data/v_shell.rc PROPERTIES OBJECT_DEPENDS
+  "${VSHELL_GEN}/v_shell.ico;${CMAKE_SOURCE_DIR}/data/v_shell.manifest;${CMAKE_SOURCE_DIR}/data/help/topics.txt")
 add_executable(v_shell WIN32 startup/win/v_shell_main.cpp data/v_shell.rc)
 target_include_directories(v_shell PRIVATE ${VSHELL_GEN} ${CMAKE_SOURCE_DIR}/data)
 target_link_libraries(v_shell PRIVATE vwin)
@@ -47,14 +48,35 @@ add_executable(shellback shellback/win/shellback_main.cpp)
 target_link_libraries(shellback PRIVATE vwin)
 target_link_options(shellback PRIVATE ${VSHELL_STATIC_RUNTIME} -municode)
 
-# dist/: the folder a Windows user copies as it is.
+# dist/: the folder a Windows user copies as it is. Its binaries are stripped:
+# the debug information (most of an unstripped file, and mapped into memory
+# by the loader) stays apart in debug/, linked by name from each binary.
 set(VSHELL_DIST ${CMAKE_BINARY_DIR}/dist)
+set(VSHELL_DEBUG ${CMAKE_BINARY_DIR}/debug)
+set(VSHELL_SHIP_COMMANDS "")
+foreach(t v_shell shellback trapline)
+  list(APPEND VSHELL_SHIP_COMMANDS
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${t}> ${VSHELL_DEBUG}/$<TARGET_FILE_NAME:${t}>.debug
+    COMMAND ${CMAKE_OBJCOPY} --strip-unneeded --add-gnu-debuglink=${VSHELL_DEBUG}/$<TARGET_FILE_NAME:${t}>.debug
+            $<TARGET_FILE:${t}> ${VSHELL_DIST}/$<TARGET_FILE_NAME:${t}>)
+endforeach()
 add_custom_target(dist ALL
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${VSHELL_DIST}
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:v_shell> $<TARGET_FILE:shellback> $<TARGET_FILE:trapline> ${VSHELL_DIST}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VSHELL_DIST} ${VSHELL_DEBUG}
+  ${VSHELL_SHIP_COMMANDS}
   COMMAND bash ${CMAKE_SOURCE_DIR}/data/make-data.sh ${VSHELL_DIST}
   DEPENDS v_shell shellback trapline
   COMMENT "Assembling dist folder")
+
+# release/: the zip of dist and the installer (scripts/release.sh).
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(VSHELL_ARCH win32)
+else()
+  set(VSHELL_ARCH win64)
+endif()
+add_custom_target(release ALL
+  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/make-release.sh ${VSHELL_DIST} ${CMAKE_BINARY_DIR}/release ${VSHELL_ARCH}
+  DEPENDS dist
+  COMMENT "Building the zip and the installer")
 
 if(VSHELL_TESTS AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   enable_testing()
@@ -77,6 +99,13 @@ if(VSHELL_TESTS AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
     set_target_properties(tool_${name} PROPERTIES OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
     target_link_libraries(tool_${name} PRIVATE vwin)
     target_link_options(tool_${name} PRIVATE ${VSHELL_STATIC_RUNTIME} -municode)
+    # A tool with an icon of its own: <name>.rc beside it, naming one of the drawn icons.
+    set(_rc ${CMAKE_SOURCE_DIR}/tests/integration/tools/${name}.rc)
+    if(EXISTS ${_rc})
+      target_sources(tool_${name} PRIVATE ${_rc})
+      target_include_directories(tool_${name} PRIVATE ${VSHELL_GEN})
+      set_source_files_properties(${_rc} PROPERTIES OBJECT_DEPENDS ${VSHELL_GEN}/Taskmgr.ico)
+    endif()
     list(APPEND VSHELL_TOOLS tool_${name})
   endforeach()
 
@@ -114,7 +143,7 @@ if(VSHELL_TESTS AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
     # object that no test refers to.
     target_link_libraries(it_${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,testbench>" GTest::gtest_main)
     target_link_options(it_${name} PRIVATE ${VSHELL_STATIC_RUNTIME})
-    add_dependencies(it_${name} dist ${VSHELL_TOOLS})
+    add_dependencies(it_${name} dist release ${VSHELL_TOOLS})
     add_test(NAME integration.${name}
       COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/wine-test.sh $<TARGET_FILE:it_${name}>)
     set_tests_properties(integration.${name} PROPERTIES RUN_SERIAL TRUE TIMEOUT 600

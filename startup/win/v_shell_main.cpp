@@ -12,6 +12,8 @@
 #include "settings/win/uSettings.h"
 #include "shellintegration/win/ShellIntegrationWin.h"
 #include "startpanel/win/uStartPanel.h"
+#include "startup/win/AppPaths.h"
+#include "startup/win/DataFolder.h"
 #include "startup/win/uOnce.h"
 #include "taskbar/win/uMain.h"
 #include "ui/win/Application.h"
@@ -44,6 +46,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   InitLanguages();
   app.SetTitle(L"Velmora Shell Replacement");
+  // Checked before the taskbar ends the standard shell.
+  if (!DataFolderWritable(ConfigFileName(), LogFileName())) {
+    RefuseUnwritableDataFolder(ExeFolder());
+    OleUninitialize();
+    return 0;
+  }
   app.CreateForm<TfrmTaskbar>();
   app.CreateForm<TfrmDesktop>();
   app.CreateForm<TfrmShowMessTransp>();
@@ -51,8 +59,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   app.CreateForm<TfrmAbout>();
   app.CreateForm<TfrmSettings>();
   app.OnNotice = ShowTransparentMessage;
-  TranslateAllForms();
-  if (frmTaskbar && frmTaskbar->Log) AutorunAll(frmTaskbar->RunUnderExplorer, *frmTaskbar->Log);
+  // A shell asked to end during its start (a skin file that cannot be loaded)
+  // starts no programs; its main form's shutdown runs when the forms go.
+  if (!app.Terminated()) {
+    TranslateAllForms();
+    if (frmTaskbar && frmTaskbar->Log) AutorunAll(frmTaskbar->RunUnderExplorer, *frmTaskbar->Log);
+  }
   app.Run();
   app.Shutdown();
   OleUninitialize();

@@ -493,14 +493,14 @@ TEST(Forms, PropertiesActOnTheLiveWindowAndTheSystemImageListIsOnlyBorrowed) {
 
 namespace {
 
-// The clock: the button of the clock panel at the right end of the bar.
+// The clock button: 19 px high, 4 px inside the clock panel at the right end
+// (its width follows its text).
 HWND ClockButton(HWND bar) {
-  RECT br = RectOf(bar);
-  struct TFind { RECT br; HWND found = nullptr; } f{br};
+  struct TFind { RECT br; HWND found = nullptr; } f{RectOf(bar)};
   EnumChildWindows(bar, [](HWND w, LPARAM lp) -> BOOL {
     auto* f = reinterpret_cast<TFind*>(lp);
-    RECT r = RectOf(w);
-    if (r.left >= f->br.right - 92 + 4 && r.right - r.left == 84 && r.bottom - r.top == 19) {
+    const RECT r = RectOf(w);
+    if (r.right == f->br.right - 4 && r.bottom - r.top == 19) {
       f->found = w;
       return FALSE;
     }

@@ -153,7 +153,8 @@ TEST(Shellback, RoundTripFromAStandardShellSessionBackToIt) {
   TShellOptions o;
   o.Mode = TShellStart::UnderExplorer;
   ASSERT_TRUE(shell.Start(o));
-  ASSERT_TRUE(shell.WaitForLog(L"Set default shell: "));
+  // The line gets its "... done" once both registry values are written.
+  ASSERT_TRUE(shell.WaitForLog(L"Set default shell: " + shell.ExePath() + L"... done"));
   EXPECT_EQ(shell.Ini(L"WinSettings", L"ActiveTitle"), std::to_wstring(before[0]));
   EXPECT_EQ(shell.Ini(L"WinSettings", L"HilightText"), std::to_wstring(before[4]));
   const std::wstring registered = L"\"" + shell.ExePath() + L"\"";

@@ -85,6 +85,9 @@ public:
   // a run that ends before its loop never run.
   void AfterFirstPaint(std::function<void()> step);
 
+  // A new skin: the forms' looks, then the task text colours and the work area.
+  void SkinChanged(const std::wstring& skinName) override;
+
 protected:
   void FormCreate() override;
   void FormClose(TCloseAction& action) override;

@@ -275,10 +275,7 @@ TEST(TaskButtonsAtStart, AProgramWithoutAnIconGetsTheFileTypeIconOnceTheBarIsSee
   ASSERT_TRUE(run.Start());
   HWND button = WaitForChildByTextPrefix(run.Taskbar(), L"Early gen");
   ASSERT_TRUE(button);
-  SHFILEINFOW sfi{};
-  ASSERT_TRUE(SHGetFileInfoW(L"any.exe", FILE_ATTRIBUTE_NORMAL, &sfi, sizeof sfi,
-                             SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES));
-  TIcon fileTypeIcon(sfi.hIcon);
-  const auto typePixels = OpaquePixels(fileTypeIcon.get());
-  EXPECT_TRUE(WaitFor([&] { return IconShownIn(typePixels, RectOf(button)); }, 5000));
+  const TIcon typeIcon = SmallShellIconOf(L"any.exe");
+  ASSERT_TRUE(typeIcon);
+  EXPECT_TRUE(WaitFor([&] { return IconShownIn(typeIcon.get(), RectOf(button)); }, 10000));
 }

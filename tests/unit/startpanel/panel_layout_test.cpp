@@ -43,6 +43,13 @@ TEST(PanelSlide, PressDuringSlideOutComesBackFromWhereItIs) {
   TSlideStep s = SlideTick(-61, kPanelDesignWidth, 1);
   EXPECT_EQ(s.Left, -47);
   EXPECT_FALSE(s.StopTimer);
+  // Landing exactly on 0 does not end the slide in: only passing it does.
+  s = SlideTick(-14, 140, 1);
+  EXPECT_EQ(s.Left, 0);
+  EXPECT_FALSE(s.StopTimer);
+  s = SlideTick(0, 140, 1);
+  EXPECT_EQ(s.Left, 0);
+  EXPECT_TRUE(s.ArrivedIn);
   // Any tag but 1 slides out; a wider panel stops at its own width.
   s = SlideTick(-290, 300, 0);
   EXPECT_EQ(s.Left, -300);

@@ -55,18 +55,18 @@ public:
   virtual ~ISessionSystem() = default;
   // The shutdown privilege, step by step; each false ends the action. The
   // token opened first is used by the next two steps.
-  virtual bool OpenProcessToken(unsigned access) = 0;
-  virtual bool LookupPrivilegeValue(const std::wstring& name) = 0;
+  virtual bool OpenToken(unsigned access) = 0;
+  virtual bool LookupPrivilege(const std::wstring& name) = 0;
   // Enables the looked-up privilege; true when the system then reports no
   // error at all (also not "not all privileges assigned").
-  virtual bool AdjustTokenPrivileges() = 0;
-  virtual void ExitWindows(unsigned flags, unsigned long reason) = 0;
-  virtual void LockWorkStation() = 0;
+  virtual bool AdjustPrivilege() = 0;
+  virtual void ExitSession(unsigned flags, unsigned long reason) = 0;
+  virtual void Lock() = 0;
   // major + minor / 10
   virtual double SystemVersion() = 0;
   // "SetSuspendState" of the power library; false also when it is missing.
-  virtual bool SetSuspendState(bool hibernate, bool force, bool disableWakeEvents) = 0;
-  virtual bool SetSystemPowerState(bool suspend, bool force) = 0;
+  virtual bool SuspendState(bool hibernate, bool force, bool disableWakeEvents) = 0;
+  virtual bool PowerState(bool suspend, bool force) = 0;
   virtual unsigned long LastError() = 0;
   virtual void StartProgram(const std::wstring& commandLine, int show) = 0;
 };

@@ -14,18 +14,18 @@ std::optional<std::vector<TFolderItem>> TWinFolderReader::ReadFolder(const std::
   return items;
 }
 
-bool TWinSessionSystem::OpenProcessToken(unsigned access) {
+bool TWinSessionSystem::OpenToken(unsigned access) {
   HANDLE token = nullptr;
   if (!::OpenProcessToken(GetCurrentProcess(), access, &token)) return false;
   token_.reset(token);
   return true;
 }
 
-bool TWinSessionSystem::LookupPrivilegeValue(const std::wstring& name) {
+bool TWinSessionSystem::LookupPrivilege(const std::wstring& name) {
   return ::LookupPrivilegeValueW(nullptr, name.c_str(), &privilege_) != FALSE;
 }
 
-bool TWinSessionSystem::AdjustTokenPrivileges() {
+bool TWinSessionSystem::AdjustPrivilege() {
   TOKEN_PRIVILEGES tp{};
   tp.PrivilegeCount = 1;
   tp.Privileges[0].Luid = privilege_;
@@ -37,9 +37,9 @@ bool TWinSessionSystem::AdjustTokenPrivileges() {
   return GetLastError() == ERROR_SUCCESS;
 }
 
-void TWinSessionSystem::ExitWindows(unsigned flags, unsigned long reason) { ExitWindowsEx(flags, reason); }
+void TWinSessionSystem::ExitSession(unsigned flags, unsigned long reason) { ExitWindowsEx(flags, reason); }
 
-void TWinSessionSystem::LockWorkStation() { ::LockWorkStation(); }
+void TWinSessionSystem::Lock() { ::LockWorkStation(); }
 
 double TWinSessionSystem::SystemVersion() {
   OSVERSIONINFOW vi{sizeof vi};
@@ -50,7 +50,7 @@ double TWinSessionSystem::SystemVersion() {
   return vi.dwMajorVersion + vi.dwMinorVersion / 10.0;
 }
 
-bool TWinSessionSystem::SetSuspendState(bool hibernate, bool force, bool disableWakeEvents) {
+bool TWinSessionSystem::SuspendState(bool hibernate, bool force, bool disableWakeEvents) {
   using TSetSuspendState = BOOLEAN(WINAPI*)(BOOLEAN, BOOLEAN, BOOLEAN);
   HMODULE lib = GetModuleHandleW(L"powrprof.dll");
   TModule loaded;
@@ -73,7 +73,7 @@ bool TWinSessionSystem::SetSuspendState(bool hibernate, bool force, bool disable
   return ok;
 }
 
-bool TWinSessionSystem::SetSystemPowerState(bool suspend, bool force) {
+bool TWinSessionSystem::PowerState(bool suspend, bool force) {
   const bool ok = ::SetSystemPowerState(suspend, force) != FALSE;
   lastError_ = GetLastError();
   return ok;

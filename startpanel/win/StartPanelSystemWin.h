@@ -15,14 +15,14 @@ public:
 // One per action: the token it opens is closed when the object goes.
 class TWinSessionSystem : public ISessionSystem {
 public:
-  bool OpenProcessToken(unsigned access) override;
-  bool LookupPrivilegeValue(const std::wstring& name) override;
-  bool AdjustTokenPrivileges() override;
-  void ExitWindows(unsigned flags, unsigned long reason) override;
-  void LockWorkStation() override;
+  bool OpenToken(unsigned access) override;
+  bool LookupPrivilege(const std::wstring& name) override;
+  bool AdjustPrivilege() override;
+  void ExitSession(unsigned flags, unsigned long reason) override;
+  void Lock() override;
   double SystemVersion() override;
-  bool SetSuspendState(bool hibernate, bool force, bool disableWakeEvents) override;
-  bool SetSystemPowerState(bool suspend, bool force) override;
+  bool SuspendState(bool hibernate, bool force, bool disableWakeEvents) override;
+  bool PowerState(bool suspend, bool force) override;
   unsigned long LastError() override;
   void StartProgram(const std::wstring& commandLine, int show) override;
 

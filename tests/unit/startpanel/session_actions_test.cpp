@@ -12,28 +12,28 @@ public:
   bool TokenOk = true, LookupOk = true, AdjustOk = true, PowerOk = true;
   double Version = 6.1;
 
-  bool OpenProcessToken(unsigned access) override {
+  bool OpenToken(unsigned access) override {
     Calls.push_back(L"token " + std::to_wstring(access));
     return TokenOk;
   }
-  bool LookupPrivilegeValue(const std::wstring& name) override {
+  bool LookupPrivilege(const std::wstring& name) override {
     Calls.push_back(L"lookup " + name);
     return LookupOk;
   }
-  bool AdjustTokenPrivileges() override {
+  bool AdjustPrivilege() override {
     Calls.push_back(L"adjust");
     return AdjustOk;
   }
-  void ExitWindows(unsigned flags, unsigned long reason) override {
+  void ExitSession(unsigned flags, unsigned long reason) override {
     Calls.push_back(L"exit " + std::to_wstring(flags) + L" " + std::to_wstring(reason));
   }
-  void LockWorkStation() override { Calls.push_back(L"lock"); }
+  void Lock() override { Calls.push_back(L"lock"); }
   double SystemVersion() override { return Version; }
-  bool SetSuspendState(bool hibernate, bool force, bool disableWake) override {
+  bool SuspendState(bool hibernate, bool force, bool disableWake) override {
     Calls.push_back(L"suspendstate " + std::to_wstring(hibernate) + std::to_wstring(force) + std::to_wstring(disableWake));
     return PowerOk;
   }
-  bool SetSystemPowerState(bool suspend, bool force) override {
+  bool PowerState(bool suspend, bool force) override {
     Calls.push_back(L"powerstate " + std::to_wstring(suspend) + std::to_wstring(force));
     return PowerOk;
   }

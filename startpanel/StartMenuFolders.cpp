@@ -29,8 +29,8 @@ std::wstring MenuCaption(const std::wstring& fileName) {
 
 namespace {
 
-bool Listed(const std::vector<TLinkEntry>& entries, const std::wstring& caption) {
-  return std::any_of(entries.begin(), entries.end(), [&](const TLinkEntry& e) { return SameText(e.Caption, caption); });
+bool Listed(const std::vector<TStartMenuEntry>& entries, const std::wstring& caption) {
+  return std::any_of(entries.begin(), entries.end(), [&](const TStartMenuEntry& e) { return SameText(e.Caption, caption); });
 }
 
 } // namespace
@@ -57,16 +57,16 @@ TProgramsList BuildProgramsList(IFolderReader& reader, const std::wstring& commo
   return list;
 }
 
-std::vector<TLinkEntry> BuildGroupsList(IFolderReader& reader, const std::wstring& groupsFolder) {
-  std::vector<TLinkEntry> out;
+std::vector<TStartMenuEntry> BuildGroupsList(IFolderReader& reader, const std::wstring& groupsFolder) {
+  std::vector<TStartMenuEntry> out;
   for (const TFolderItem& e : ReadFolderEntries(reader, groupsFolder))
     out.push_back({ListCaption(e.Name), e.Folder, groupsFolder + e.Name});
   return out;
 }
 
-std::vector<TLinkEntry> MenuEntriesFromFolder(IFolderReader& reader, const std::wstring& folder,
+std::vector<TStartMenuEntry> MenuEntriesFromFolder(IFolderReader& reader, const std::wstring& folder,
                                               std::vector<std::wstring> existing) {
-  std::vector<TLinkEntry> out;
+  std::vector<TStartMenuEntry> out;
   for (const TFolderItem& e : ReadFolderEntries(reader, folder)) {
     if (e.Hidden) continue;
     std::wstring caption = MenuCaption(e.Name);

@@ -31,15 +31,15 @@ std::vector<TFolderItem> ReadFolderEntries(IFolderReader& reader, const std::wst
 std::wstring ListCaption(const std::wstring& fileName);
 std::wstring MenuCaption(const std::wstring& fileName);
 
-struct TLinkEntry {
+struct TStartMenuEntry {
   std::wstring Caption;
   bool Folder = false;
   std::wstring Path; // the file or folder on disk, for its icon
-  friend bool operator==(const TLinkEntry&, const TLinkEntry&) = default;
+  friend bool operator==(const TStartMenuEntry&, const TStartMenuEntry&) = default;
 };
 
 struct TProgramsList {
-  std::vector<TLinkEntry> Entries; // the Programs folder last
+  std::vector<TStartMenuEntry> Entries; // the Programs folder last
   // The folder whose associated icon becomes the shared folder icon when the
   // panel has none yet: the first folder listed, else the Programs folder.
   std::wstring FolderIconSource;
@@ -55,12 +55,12 @@ TProgramsList BuildProgramsList(IFolderReader& reader, const std::wstring& commo
 
 // The Groups list: every entry of the groups folder (which ends with "\"),
 // hidden ones too, in listing order.
-std::vector<TLinkEntry> BuildGroupsList(IFolderReader& reader, const std::wstring& groupsFolder);
+std::vector<TStartMenuEntry> BuildGroupsList(IFolderReader& reader, const std::wstring& groupsFolder);
 
 // The items a folder adds below a menu item that already has the captions
 // `existing`: entries without the hidden attribute whose caption is not
 // there yet (names compare without case, as the file system does).
-std::vector<TLinkEntry> MenuEntriesFromFolder(IFolderReader& reader, const std::wstring& folder,
+std::vector<TStartMenuEntry> MenuEntriesFromFolder(IFolderReader& reader, const std::wstring& folder,
                                               std::vector<std::wstring> existing);
 
 // Whether a menu item that opens a folder has been read: an unread folder

@@ -4,7 +4,7 @@
 
 #include "startpanel/StartMenuFolders.h"
 
-void PrintTo(const TLinkEntry& e, std::ostream* os) {
+void PrintTo(const TStartMenuEntry& e, std::ostream* os) {
   *os << "{" << testing::PrintToString(e.Caption) << (e.Folder ? " folder " : " file ") << testing::PrintToString(e.Path)
       << "}";
 }
@@ -58,7 +58,7 @@ TEST(StartMenuFolders, ProgramsListMergesBothStartMenusFirstWins) {
   TFakeFolders f = TwoStartMenus();
   TProgramsList list = BuildProgramsList(f, kCommon, kUser, kPrograms);
   EXPECT_EQ(list.ProgramsFolderName, L"Programs");
-  EXPECT_EQ(list.Entries, (std::vector<TLinkEntry>{
+  EXPECT_EQ(list.Entries, (std::vector<TStartMenuEntry>{
                               {L"Mail", false, kCommon + L"\\Mail.lnk"},
                               {L"Games", true, kCommon + L"\\Games"},
                               {L"Readme.txt", false, kUser + L"\\Readme.txt"},
@@ -81,7 +81,7 @@ TEST(StartMenuFolders, UnresolvedFoldersAndNoFolders) {
   // An empty user path finds nothing (it would list the drive's root).
   list = BuildProgramsList(f, L"", L"", L"");
   EXPECT_EQ(f.Reads.count(L""), 0u);
-  EXPECT_EQ(list.Entries, (std::vector<TLinkEntry>{{L"", true, L""}}));
+  EXPECT_EQ(list.Entries, (std::vector<TStartMenuEntry>{{L"", true, L""}}));
 }
 
 TEST(StartMenuFolders, MenusMergeAllUsersFirstAndSkipHidden) {
@@ -92,9 +92,9 @@ TEST(StartMenuFolders, MenusMergeAllUsersFirstAndSkipHidden) {
   std::vector<std::wstring> captions;
   for (auto& e : common) captions.push_back(e.Caption);
   auto user = MenuEntriesFromFolder(f, kUser + L"\\Games", captions);
-  EXPECT_EQ(common, (std::vector<TLinkEntry>{{L"Chess", false, kCommon + L"\\Games\\Chess.lnk"},
+  EXPECT_EQ(common, (std::vector<TStartMenuEntry>{{L"Chess", false, kCommon + L"\\Games\\Chess.lnk"},
                                              {L"Cards", true, kCommon + L"\\Games\\Cards"}}));
-  EXPECT_EQ(user, (std::vector<TLinkEntry>{{L"Mines", false, kUser + L"\\Games\\Mines.lnk"},
+  EXPECT_EQ(user, (std::vector<TStartMenuEntry>{{L"Mines", false, kUser + L"\\Games\\Mines.lnk"},
                                            {L".lnk", false, kUser + L"\\Games\\.lnk"}}));
   EXPECT_TRUE(MenuEntriesFromFolder(f, L"C:\\missing", {}).empty());
 }
@@ -103,7 +103,7 @@ TEST(StartMenuFolders, GroupsListEverythingHiddenToo) {
   TFakeFolders f;
   const std::wstring groups = L"C:\\shell\\Links\\Groups\\";
   f.Folders[groups] = {{L"Office", true}, {L"Notes.lnk", false, true}, {L"Secret", true, true}};
-  EXPECT_EQ(BuildGroupsList(f, groups), (std::vector<TLinkEntry>{{L"Office", true, groups + L"Office"},
+  EXPECT_EQ(BuildGroupsList(f, groups), (std::vector<TStartMenuEntry>{{L"Office", true, groups + L"Office"},
                                                                   {L"Notes", false, groups + L"Notes.lnk"},
                                                                   {L"Secret", true, groups + L"Secret"}}));
 }

@@ -1,0 +1,315 @@
+// The start panel as a user sees it: the Start button slides it in and out,
+// its sections and their entries, the merged Start Menus, a group's menu
+// starting a program, the selected entry's gradient, staying on top.
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <set>
+
+#include "shellintegration/win/ShellUtilsWin.h"
+#include "testbench/Bench.h"
+
+namespace {
+
+constexpr int kWidth = 145;
+constexpr int kEntry = 19;
+
+std::wstring SpecialPath(int csidl) {
+  wchar_t path[MAX_PATH] = {};
+  SHGetSpecialFolderPathW(nullptr, path, csidl, TRUE);
+  return path;
+}
+
+// Generous: the shell starts slowly on a loaded machine.
+constexpr DWORD kLong = 30000;
+
+struct TList {
+  HWND Handle;
+  std::vector<std::wstring> Lines;
+};
+
+// The panel's list boxes from top to bottom, with their lines as any
+// other program reads them.
+std::vector<TList> ListsOf(HWND panel) {
+  std::vector<HWND> found;
+  EnumChildWindows(
+      panel,
+      [](HWND w, LPARAM lp) -> BOOL {
+        wchar_t cls[32] = {};
+        GetClassNameW(w, cls, 32);
+        if (_wcsicmp(cls, L"ListBox") == 0) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  std::sort(found.begin(), found.end(), [](HWND a, HWND b) { return RectOf(a).top < RectOf(b).top; });
+  std::vector<TList> lists;
+  for (HWND w : found) {
+    TList l{w, {}};
+    const auto n = SendWithTimeout(w, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; n && i < *n; ++i) {
+      wchar_t text[512] = {};
+      SendWithTimeout(w, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+      l.Lines.push_back(text);
+    }
+    lists.push_back(std::move(l));
+  }
+  return lists;
+}
+
+RECT EntryRect(HWND list, int index) {
+  POINT o{0, 0};
+  ClientToScreen(list, &o);
+  RECT c{};
+  GetClientRect(list, &c);
+  return {o.x, o.y + index * kEntry, o.x + c.right, o.y + (index + 1) * kEntry};
+}
+
+int IndexOf(const std::vector<std::wstring>& lines, const std::wstring& text) {
+  auto it = std::find(lines.begin(), lines.end(), text);
+  return it == lines.end() ? -1 : int(it - lines.begin());
+}
+
+// The names of a folder's entries in the order the file system lists them.
+std::vector<std::wstring> Listing(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (wcscmp(fd.cFileName, L".") && wcscmp(fd.cFileName, L"..")) names.push_back(fd.cFileName);
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+  return names;
+}
+
+HWND OpenMenu() { return WaitForWindow(TWindowFilter{L"#32768", std::nullopt, false, 0, true}, kLong); }
+
+// Chooses the item at position index of the open menu with the keyboard.
+void ChooseMenuItem(int index) {
+  for (int i = 0; i <= index; ++i) TapKey(VK_DOWN);
+  TapKey(VK_RETURN);
+}
+
+HWND AppWindow(const std::wstring& caption) {
+  return FindTopWindow(TWindowFilter{L"VStandInApp", caption});
+}
+
+class StartPanel : public ::testing::Test {
+protected:
+  void SetUp() override {
+    common_ = SpecialPath(CSIDL_COMMON_STARTMENU);
+    user_ = SpecialPath(CSIDL_STARTMENU);
+    ASSERT_FALSE(common_.empty());
+    ASSERT_FALSE(user_.empty());
+    const std::wstring app = ToolPath(L"appwin");
+    // One name in both Start Menus, a folder in both, a hidden shortcut
+    // and a file that is no shortcut.
+    Link(app, common_ + L"\\VTest Mail.lnk", L"/caption:Mail of all users");
+    Link(app, user_ + L"\\VTest Mail.lnk", L"/caption:Mail of the user");
+    MakeDirs(common_ + L"\\VTest Games");
+    MakeDirs(user_ + L"\\VTest Games");
+    Link(app, common_ + L"\\VTest Games\\Chess.lnk", L"/caption:Chess of all users");
+    Link(app, user_ + L"\\VTest Games\\Chess.lnk", L"/caption:Chess of the user");
+    Link(app, user_ + L"\\VTest Games\\Solitaire.lnk", L"/caption:Solitaire");
+    Link(app, user_ + L"\\VTest Hidden.lnk", L"/caption:Hidden");
+    SetFileAttributesW((user_ + L"\\VTest Hidden.lnk").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    WriteAnsiText(user_ + L"\\VTest Readme.txt", L"not a shortcut");
+  }
+  void TearDown() override {
+    for (const std::wstring& f : {common_ + L"\\VTest Mail.lnk", user_ + L"\\VTest Mail.lnk",
+                                  user_ + L"\\VTest Hidden.lnk", user_ + L"\\VTest Readme.txt"}) {
+      SetFileAttributesW(f.c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileW(f.c_str());
+    }
+    DeleteTree(common_ + L"\\VTest Games");
+    DeleteTree(user_ + L"\\VTest Games");
+  }
+  void Link(const std::wstring& target, const std::wstring& lnk, const std::wstring& args) {
+    ASSERT_TRUE(CreateShortcut(target, lnk, args, L"", L"")) << std::string(lnk.begin(), lnk.end());
+  }
+  // Starts the shell and waits until its taskbar is on screen; the panel.
+  HWND StartShell() {
+    if (!run_.Start()) return nullptr;
+    if (!WaitFor([&] { return IsWindowVisible(run_.Taskbar()) != FALSE; }, kLong)) return nullptr;
+    return WaitForWindow(TWindowFilter{L"TfrmStart", std::nullopt, false, run_.Process().Pid()}, kLong);
+  }
+  // Presses the Start button and records where the panel stands until it
+  // stops at `until`.
+  std::vector<int> SlideTo(HWND panel, int until) {
+    HWND start = FindChildByTextPrefix(run_.Taskbar(), L"Start");
+    EXPECT_TRUE(start);
+    std::vector<int> lefts{int(RectOf(panel).left)};
+    if (!start || !ClickAt(RectOf(start))) return lefts;
+    WaitFor(
+        [&] {
+          const int left = RectOf(panel).left;
+          if (left != lefts.back()) lefts.push_back(left);
+          return left == until;
+        },
+        kLong);
+    return lefts;
+  }
+
+  std::wstring common_, user_;
+  TShellRun run_;
+};
+
+TEST_F(StartPanel, StartButtonSlidesItInAndOutOverElevenTicks) {
+  HWND panel = StartShell();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(RectOf(panel).left, -kWidth) << "parked beyond the left edge";
+
+  std::vector<int> in = SlideTo(panel, 0);
+  ASSERT_EQ(in.back(), 0);
+  EXPECT_TRUE(IsWindowVisible(panel));
+  // Every position it was seen at lies on the 14-pixel steps from -145.
+  for (std::size_t i = 1; i + 1 < in.size(); ++i) EXPECT_EQ((in[i] + kWidth) % 14, 0) << in[i];
+  EXPECT_GE(in.size(), 4u) << "seen moving, not jumping";
+  EXPECT_TRUE(run_.WaitForLog(L"Main panel is shown first time", kLong));
+  const RECT shown = RectOf(panel);
+  EXPECT_EQ(shown.top, 0);
+  EXPECT_EQ(shown.bottom, GetSystemMetrics(SM_CYSCREEN));
+  // Above every other window while shown: a topmost window of another
+  // program brought forward does not cover it.
+  TProcess& other = run_.StartTool(L"appwin", L"/caption:Cover");
+  HWND cover = other.WaitForWindow(L"VStandInApp", kLong);
+  ASSERT_TRUE(cover);
+  SetWindowPos(cover, HWND_TOP, 0, 0, 400, 300, SWP_SHOWWINDOW);
+  BringToFront(cover);
+  POINT probe{20, 20};
+  EXPECT_TRUE(WaitFor([&] { return GetAncestor(WindowFromPoint(probe), GA_ROOT) == panel; }, kLong));
+  SaveScreenshot(L"startpanel_shown");
+
+  std::vector<int> out = SlideTo(panel, -kWidth);
+  ASSERT_EQ(out.back(), -kWidth);
+  for (std::size_t i = 1; i + 1 < out.size(); ++i) EXPECT_EQ((out[i]) % 14, 0) << out[i];
+  EXPECT_GE(out.size(), 4u);
+  EXPECT_TRUE(IsWindowVisible(panel)) << "stays visible, off-screen";
+  run_.Stop();
+  int once = 0, begin = 0;
+  for (const std::wstring& l : run_.LogLines()) {
+    once += l.find(L"Main panel is shown first time") != std::wstring::npos;
+    begin += l.find(L"Begin of first main panel showing") != std::wstring::npos;
+  }
+  // The marker the next start's crash check looks for, once.
+  EXPECT_EQ(once, 1);
+  EXPECT_EQ(begin, 1);
+}
+
+TEST_F(StartPanel, SectionsListTheMergedStartMenusAndGroupsStartTheirShortcuts) {
+  const std::wstring app = ToolPath(L"appwin");
+  ASSERT_TRUE(run_.SeedText(L"Links\\Groups\\VOffice\\placeholder.txt", L""));
+  DeleteFileW(run_.PathOf(L"Links\\Groups\\VOffice\\placeholder.txt").c_str());
+  Link(app, run_.PathOf(L"Links\\Groups\\VOffice\\Word.lnk"), L"/caption:Word of the group");
+  Link(app, run_.PathOf(L"Links\\Groups\\VOffice\\Excel.lnk"), L"/caption:Excel of the group");
+  HWND panel = StartShell();
+  ASSERT_TRUE(panel);
+
+  // Eight titles in order; seven lists (Run holds a box).
+  std::vector<std::wstring> titles;
+  EnumChildWindows(
+      panel,
+      [](HWND w, LPARAM lp) -> BOOL {
+        const std::wstring t = CaptionOf(w);
+        if (t.size() > 3 && t.substr(t.size() - 3) == L"...") reinterpret_cast<std::vector<std::wstring>*>(lp)->push_back(t);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&titles));
+  EXPECT_EQ(titles, (std::vector<std::wstring>{L"Programs...", L"Files...", L"System...", L"Groups...", L"Deskops...",
+                                               L"Plugins...", L"Run...", L"Help..."}));
+  std::vector<TList> lists = ListsOf(panel);
+  ASSERT_EQ(lists.size(), 7u);
+  const std::vector<std::wstring>& programs = lists[0].Lines;
+  const std::vector<std::wstring>& system = lists[2].Lines;
+  const std::vector<std::wstring>& groups = lists[3].Lines;
+
+  // Start Menus merged: one Mail, one Games, no hidden entry, the text file
+  // whole, the Programs folder last.
+  EXPECT_EQ(std::count(programs.begin(), programs.end(), L"VTest Mail"), 1);
+  EXPECT_EQ(std::count(programs.begin(), programs.end(), L"VTest Games"), 1);
+  EXPECT_EQ(IndexOf(programs, L"VTest Hidden"), -1);
+  EXPECT_NE(IndexOf(programs, L"VTest Readme.txt"), -1);
+  ASSERT_FALSE(programs.empty());
+  EXPECT_EQ(programs.back(), L"Programs");
+  EXPECT_EQ(system, (std::vector<std::wstring>{L"ControlPanel", L"Shell", L"Quit", L"Taskmgr"}));
+  EXPECT_NE(IndexOf(groups, L"VOffice"), -1);
+  // Section heights follow their entries.
+  EXPECT_EQ(RectOf(lists[0].Handle).bottom - RectOf(lists[0].Handle).top, int(programs.size()) * kEntry);
+
+  ASSERT_EQ(SlideTo(panel, 0).back(), 0);
+
+  // The selected first entry: gradient from c0 to c1 over 19 lines inside a
+  // frame (first and last line lie under it).
+  {
+    const RECT r = EntryRect(lists[0].Handle, 0);
+    const int x = r.left + 60;
+    auto expected = [](int j) {
+      auto mix = [j](int a, int b) { return a + (b - a) * j / 18; };
+      return RGB(mix(236, 202), mix(245, 222), mix(196, 132));
+    };
+    EXPECT_TRUE(WaitFor([&] { return ScreenPixel(x, r.top + 1) == expected(1); }, kLong)) << std::hex << ScreenPixel(x, r.top + 1);
+    EXPECT_EQ(ScreenPixel(x, r.top + 17), expected(17));
+    EXPECT_EQ(ScreenPixel(x, r.top), RGB(150, 193, 47)) << "the frame";
+  }
+
+  // Mail: a double click starts the all-users shortcut only.
+  {
+    const int mail = IndexOf(programs, L"VTest Mail");
+    RECT r = EntryRect(lists[0].Handle, mail);
+    ASSERT_TRUE(ClickAt(r));
+    ASSERT_TRUE(ClickAt(r));
+    EXPECT_TRUE(WaitFor([] { return AppWindow(L"Mail of all users") != nullptr; }, kLong));
+    EXPECT_FALSE(AppWindow(L"Mail of the user"));
+  }
+
+  // Games: one menu, the all-users Chess first and the user's Solitaire.
+  {
+    ASSERT_TRUE(BringToFront(panel));
+    const int games = IndexOf(programs, L"VTest Games");
+    ASSERT_TRUE(ClickAt(EntryRect(lists[0].Handle, games)));
+    ASSERT_TRUE(OpenMenu()) << "the Games menu";
+    SaveScreenshot(L"startpanel_games_menu");
+    ChooseMenuItem(0);
+    EXPECT_TRUE(WaitFor([] { return AppWindow(L"Chess of all users") != nullptr; }, kLong));
+    EXPECT_FALSE(AppWindow(L"Chess of the user"));
+  }
+
+  // A group's menu: choosing Word starts the group's Word.
+  {
+    ASSERT_TRUE(BringToFront(panel));
+    lists = ListsOf(panel);
+    const int office = IndexOf(lists[3].Lines, L"VOffice");
+    ASSERT_TRUE(ClickAt(EntryRect(lists[3].Handle, office)));
+    ASSERT_TRUE(OpenMenu()) << "the group's menu";
+    const std::vector<std::wstring> order = Listing(run_.PathOf(L"Links\\Groups\\VOffice"));
+    ChooseMenuItem(IndexOf(order, L"Word.lnk"));
+    EXPECT_TRUE(WaitFor([] { return AppWindow(L"Word of the group") != nullptr; }, kLong));
+    EXPECT_FALSE(AppWindow(L"Excel of the group"));
+  }
+}
+
+TEST_F(StartPanel, FoldingASectionLeavesItsTitle) {
+  HWND panel = StartShell();
+  ASSERT_TRUE(panel);
+  ASSERT_EQ(SlideTo(panel, 0).back(), 0);
+  std::vector<TList> lists = ListsOf(panel);
+  ASSERT_EQ(lists.size(), 7u);
+  HWND system = lists[2].Handle;
+  const int full = RectOf(GetParent(system)).bottom - RectOf(GetParent(system)).top;
+  EXPECT_EQ(full, 4 * kEntry + 23);
+  // The title label's double click folds, the second unfolds.
+  HWND title = FindChildByTextPrefix(panel, L"System...");
+  ASSERT_TRUE(title);
+  const RECT tr = RectOf(title);
+  auto height = [&] { return RectOf(GetParent(system)).bottom - RectOf(GetParent(system)).top; };
+  ASSERT_TRUE(ClickAt(tr));
+  ASSERT_TRUE(ClickAt(tr));
+  EXPECT_TRUE(WaitFor([&] { return height() == 23; }, kLong)) << height();
+  SaveScreenshot(L"startpanel_folded");
+  ASSERT_TRUE(ClickAt(tr));
+  ASSERT_TRUE(ClickAt(tr));
+  EXPECT_TRUE(WaitFor([&] { return height() == full; }, kLong)) << height();
+}
+
+} // namespace

@@ -3,6 +3,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
+
 #include "settings/Languages.h"
 #include "settings/win/uSettings.h"
 #include "shellintegration/win/ShellUtilsWin.h"
@@ -23,6 +25,8 @@ TfrmStart* frmStart = nullptr;
 namespace {
 
 constexpr TColor kListBackColor = 0xF2F2F2;
+// Posted to the panel itself: the taskbar is to be raised over it.
+constexpr UINT kRaiseTaskbar = WM_USER + 40;
 constexpr TColor kTitleColor = RGBColor(103, 103, 29);
 
 COLORREF Resolve(TColor c) { return IsSystemColorRef(c) ? GetSysColor(SystemColorIndex(c)) : COLORREF(c); }
@@ -70,7 +74,8 @@ bool FileExists(const std::wstring& path) {
 TStartSection::TStartSection(TForm* form, TSection which, const std::wstring& name, const std::wstring& bottomName,
                              const std::wstring& bevelName)
     : Which(which),
-      Panel(L"pl" + name, form, form),
+      // No look of its own: a border would take the list's last pixels.
+      Panel(L"pl" + name, form, form, ""),
       Top(L"pl" + name + L"Top", form, &Panel),
       Title(L"lbl" + name, form, &Top),
       Fold(L"sb" + name, form, &Top, TComponentKind::SkinSpeedButton),
@@ -103,6 +108,8 @@ TStartSection::TStartSection(TForm* form, TSection which, const std::wstring& na
     List->Border = false;
     List->SetAlign(TAlign::Client);
     List->SetColor(kListBackColor);
+    // Readers hear each entry by its caption, with its place on screen.
+    List->AccessibleRole = TAccessibleRole::List;
   }
 }
 
@@ -281,7 +288,11 @@ void TfrmStart::FormResize() {
   for (TStartSection* s : {&Programs, &Files, &Groups, &System})
     if (s->List) s->List->Invalidate();
   const int clientWidth = ClientRect().Width();
-  for (TStartSection* s : Sections()) s->Fold.SetBounds(clientWidth - 17, 1, 13, 14);
+  for (TStartSection* s : Sections()) {
+    s->Fold.SetBounds(clientWidth - 17, 1, 13, 14);
+    // The label ends before the button, which it would cover.
+    s->Title.SetWidth(std::max(0, clientWidth - 17 - 16 - 2));
+  }
   cbRun().SetWidth(Width() - 10);
 }
 
@@ -461,6 +472,14 @@ void TfrmStart::InitProgramsMenu() {
     path.resize(std::max<std::size_t>(path.size() + 1, MAX_PATH));
     WORD index = 0;
     folderIcon_.reset(ExtractAssociatedIconW(GetModuleHandleW(nullptr), path.data(), &index));
+    if (!folderIcon_) {
+      // Without a folder icon no entry could open its menu: take the
+      // shell's icon for folders instead.
+      SHFILEINFOW fi{};
+      if (SHGetFileInfoW(built.FolderIconSource.c_str(), FILE_ATTRIBUTE_DIRECTORY, &fi, sizeof fi,
+                         SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES))
+        folderIcon_.reset(fi.hIcon);
+    }
     FolderIcon = folderIcon_.get();
   }
   for (const TStartMenuEntry& e : built.Entries) {
@@ -679,6 +698,14 @@ LRESULT TfrmStart::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       return r;
     }
+    case WM_WINDOWPOSCHANGED:
+      // Raised (activated, or back in the topmost band): the taskbar goes
+      // over the panel's lower end again, once this change is done.
+      if (!(reinterpret_cast<const WINDOWPOS*>(lp)->flags & SWP_NOZORDER)) PostMessageW(Handle(), kRaiseTaskbar, 0, 0);
+      break;
+    case kRaiseTaskbar:
+      if (frmTaskbar) frmTaskbar->ReassertTopmost();
+      return 0;
     case WM_DISPLAYCHANGE:
       SetHeight(GetSystemMetrics(SM_CYSCREEN));
       break;

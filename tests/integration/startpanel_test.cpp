@@ -2,6 +2,8 @@
 // its sections and their entries, the merged Start Menus, a group's menu
 // starting a program, the selected entry's gradient, staying on top.
 #include <gtest/gtest.h>
+#include <initguid.h>
+#include <oleacc.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -83,12 +85,75 @@ std::vector<std::wstring> Listing(const std::wstring& folder) {
   return names;
 }
 
-HWND OpenMenu() { return WaitForWindow(TWindowFilter{L"#32768", std::nullopt, false, 0, true}, kLong); }
+// Both clicks in one batch of input, so that a loaded machine cannot pull
+// them further apart than the double-click time.
+bool DoubleClickAt(const RECT& r) {
+  if (!SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2)) return false;
+  INPUT in[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    in[i].type = INPUT_MOUSE;
+    in[i].mi.dwFlags = i % 2 ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
+  }
+  return SendInput(4, in, sizeof(INPUT)) == 4;
+}
 
-// Chooses the item at position index of the open menu with the keyboard.
-void ChooseMenuItem(int index) {
-  for (int i = 0; i <= index; ++i) TapKey(VK_DOWN);
-  TapKey(VK_RETURN);
+// The shell's popup menu once it is on screen with an item in it.
+HWND OpenMenu(DWORD pid) {
+  HWND found = nullptr;
+  WaitFor(
+      [&] {
+        for (HWND w : FindTopWindows(TWindowFilter{L"#32768", std::nullopt, false, pid, true}))
+          if (RectOf(w).bottom - RectOf(w).top >= kEntry) found = w;
+        return found != nullptr;
+      },
+      kLong);
+  return found;
+}
+
+// Clicks the item at position index of the open menu (items 19 pixels
+// high inside the menu's frame).
+bool ChooseMenuItem(HWND menu, int index) {
+  RECT m{};
+  if (!WaitFor([&] { m = RectOf(menu); return m.bottom - m.top >= kEntry * (index + 1); }, kLong)) return false;
+  RECT item{m.left + 4, m.top + 3 + index * kEntry, m.right - 4, m.top + 3 + (index + 1) * kEntry};
+  return ClickAt(item);
+}
+
+struct TAccessibleEntry {
+  std::wstring Name;
+  LONG Role = 0;
+  RECT Place{};
+};
+
+// The entries of a list as an accessibility client in another process reads them.
+std::vector<TAccessibleEntry> AccessibleEntries(HWND list) {
+  std::vector<TAccessibleEntry> out;
+  IAccessible* acc = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(list, DWORD(OBJID_CLIENT), IID_IAccessible, reinterpret_cast<void**>(&acc))) ||
+      !acc)
+    return out;
+  LONG count = 0;
+  acc->get_accChildCount(&count);
+  for (LONG i = 1; i <= count; ++i) {
+    VARIANT child;
+    VariantInit(&child);
+    child.vt = VT_I4;
+    child.lVal = i;
+    TAccessibleEntry e;
+    BSTR name = nullptr;
+    if (SUCCEEDED(acc->get_accName(child, &name)) && name) {
+      e.Name = name;
+      SysFreeString(name);
+    }
+    VARIANT role;
+    VariantInit(&role);
+    if (SUCCEEDED(acc->get_accRole(child, &role)) && role.vt == VT_I4) e.Role = role.lVal;
+    LONG x = 0, y = 0, w = 0, h = 0;
+    if (SUCCEEDED(acc->accLocation(&x, &y, &w, &h, child))) e.Place = {x, y, x + w, y + h};
+    out.push_back(e);
+  }
+  acc->Release();
+  return out;
 }
 
 HWND AppWindow(const std::wstring& caption) {
@@ -105,12 +170,12 @@ protected:
     const std::wstring app = ToolPath(L"appwin");
     // One name in both Start Menus, a folder in both, a hidden shortcut
     // and a file that is no shortcut.
-    Link(app, common_ + L"\\VTest Mail.lnk", L"/caption:Mail of all users");
-    Link(app, user_ + L"\\VTest Mail.lnk", L"/caption:Mail of the user");
+    Link(app, common_ + L"\\VTest Mail.lnk", L"/caption:MailCommon");
+    Link(app, user_ + L"\\VTest Mail.lnk", L"/caption:MailUser");
     MakeDirs(common_ + L"\\VTest Games");
     MakeDirs(user_ + L"\\VTest Games");
-    Link(app, common_ + L"\\VTest Games\\Chess.lnk", L"/caption:Chess of all users");
-    Link(app, user_ + L"\\VTest Games\\Chess.lnk", L"/caption:Chess of the user");
+    Link(app, common_ + L"\\VTest Games\\Chess.lnk", L"/caption:ChessCommon");
+    Link(app, user_ + L"\\VTest Games\\Chess.lnk", L"/caption:ChessUser");
     Link(app, user_ + L"\\VTest Games\\Solitaire.lnk", L"/caption:Solitaire");
     Link(app, user_ + L"\\VTest Hidden.lnk", L"/caption:Hidden");
     SetFileAttributesW((user_ + L"\\VTest Hidden.lnk").c_str(), FILE_ATTRIBUTE_HIDDEN);
@@ -167,6 +232,13 @@ TEST_F(StartPanel, StartButtonSlidesItInAndOutOverElevenTicks) {
   for (std::size_t i = 1; i + 1 < in.size(); ++i) EXPECT_EQ((in[i] + kWidth) % 14, 0) << in[i];
   EXPECT_GE(in.size(), 4u) << "seen moving, not jumping";
   EXPECT_TRUE(run_.WaitForLog(L"Main panel is shown first time", kLong));
+  {
+    // The bar stays over the panel's lower end: the Start button can be pressed again.
+    const RECT sr = RectOf(FindChildByTextPrefix(run_.Taskbar(), L"Start"));
+    const POINT centre{(sr.left + sr.right) / 2, (sr.top + sr.bottom) / 2};
+    EXPECT_TRUE(WaitFor([&] { return GetAncestor(WindowFromPoint(centre), GA_ROOT) == run_.Taskbar(); }, kLong))
+        << "the Start button is covered";
+  }
   const RECT shown = RectOf(panel);
   EXPECT_EQ(shown.top, 0);
   EXPECT_EQ(shown.bottom, GetSystemMetrics(SM_CYSCREEN));
@@ -201,8 +273,8 @@ TEST_F(StartPanel, SectionsListTheMergedStartMenusAndGroupsStartTheirShortcuts) 
   const std::wstring app = ToolPath(L"appwin");
   ASSERT_TRUE(run_.SeedText(L"Links\\Groups\\VOffice\\placeholder.txt", L""));
   DeleteFileW(run_.PathOf(L"Links\\Groups\\VOffice\\placeholder.txt").c_str());
-  Link(app, run_.PathOf(L"Links\\Groups\\VOffice\\Word.lnk"), L"/caption:Word of the group");
-  Link(app, run_.PathOf(L"Links\\Groups\\VOffice\\Excel.lnk"), L"/caption:Excel of the group");
+  Link(app, run_.PathOf(L"Links\\Groups\\VOffice\\Word.lnk"), L"/caption:GroupWord");
+  Link(app, run_.PathOf(L"Links\\Groups\\VOffice\\Excel.lnk"), L"/caption:GroupExcel");
   HWND panel = StartShell();
   ASSERT_TRUE(panel);
 
@@ -216,7 +288,7 @@ TEST_F(StartPanel, SectionsListTheMergedStartMenusAndGroupsStartTheirShortcuts) 
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&titles));
-  EXPECT_EQ(titles, (std::vector<std::wstring>{L"Programs...", L"Files...", L"System...", L"Groups...", L"Deskops...",
+  EXPECT_EQ(titles, (std::vector<std::wstring>{L"Programs...", L"Files...", L"System...", L"Groups...", L"Desktops...",
                                                L"Plugins...", L"Run...", L"Help..."}));
   std::vector<TList> lists = ListsOf(panel);
   ASSERT_EQ(lists.size(), 7u);
@@ -232,12 +304,28 @@ TEST_F(StartPanel, SectionsListTheMergedStartMenusAndGroupsStartTheirShortcuts) 
   EXPECT_NE(IndexOf(programs, L"VTest Readme.txt"), -1);
   ASSERT_FALSE(programs.empty());
   EXPECT_EQ(programs.back(), L"Programs");
-  EXPECT_EQ(system, (std::vector<std::wstring>{L"ControlPanel", L"Shell", L"Quit", L"Taskmgr"}));
+  // Captions through the language file (English by default).
+  EXPECT_EQ(system, (std::vector<std::wstring>{L"Control Panel", L"Shell", L"Quit", L"Task Manager"}));
   EXPECT_NE(IndexOf(groups, L"VOffice"), -1);
   // Section heights follow their entries.
   EXPECT_EQ(RectOf(lists[0].Handle).bottom - RectOf(lists[0].Handle).top, int(programs.size()) * kEntry);
 
   ASSERT_EQ(SlideTo(panel, 0).back(), 0);
+
+  // An accessibility client reads each entry by name, as a list item, where
+  // it stands on screen.
+  {
+    TComScope com;
+    const std::vector<TAccessibleEntry> entries = AccessibleEntries(lists[2].Handle);
+    ASSERT_EQ(entries.size(), system.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      EXPECT_EQ(entries[i].Name, system[i]);
+      EXPECT_EQ(entries[i].Role, 34) << "list item";
+      const RECT r = EntryRect(lists[2].Handle, int(i));
+      EXPECT_EQ(entries[i].Place.top, r.top) << i;
+      EXPECT_EQ(entries[i].Place.bottom, r.bottom) << i;
+    }
+  }
 
   // The selected first entry: gradient from c0 to c1 over 19 lines inside a
   // frame (first and last line lie under it).
@@ -245,7 +333,8 @@ TEST_F(StartPanel, SectionsListTheMergedStartMenusAndGroupsStartTheirShortcuts) 
     const RECT r = EntryRect(lists[0].Handle, 0);
     const int x = r.left + 60;
     auto expected = [](int j) {
-      auto mix = [j](int a, int b) { return a + (b - a) * j / 18; };
+      // Each channel c0 + (c1 - c0) * j / 18 with the fraction cut off.
+      auto mix = [j](int a, int b) { return int(a + (b - a) * (j / 18.0)); };
       return RGB(mix(236, 202), mix(245, 222), mix(196, 132));
     };
     EXPECT_TRUE(WaitFor([&] { return ScreenPixel(x, r.top + 1) == expected(1); }, kLong)) << std::hex << ScreenPixel(x, r.top + 1);
@@ -256,11 +345,9 @@ TEST_F(StartPanel, SectionsListTheMergedStartMenusAndGroupsStartTheirShortcuts) 
   // Mail: a double click starts the all-users shortcut only.
   {
     const int mail = IndexOf(programs, L"VTest Mail");
-    RECT r = EntryRect(lists[0].Handle, mail);
-    ASSERT_TRUE(ClickAt(r));
-    ASSERT_TRUE(ClickAt(r));
-    EXPECT_TRUE(WaitFor([] { return AppWindow(L"Mail of all users") != nullptr; }, kLong));
-    EXPECT_FALSE(AppWindow(L"Mail of the user"));
+    ASSERT_TRUE(DoubleClickAt(EntryRect(lists[0].Handle, mail)));
+    EXPECT_TRUE(WaitFor([] { return AppWindow(L"MailCommon") != nullptr; }, kLong));
+    EXPECT_FALSE(AppWindow(L"MailUser"));
   }
 
   // Games: one menu, the all-users Chess first and the user's Solitaire.
@@ -268,11 +355,12 @@ TEST_F(StartPanel, SectionsListTheMergedStartMenusAndGroupsStartTheirShortcuts) 
     ASSERT_TRUE(BringToFront(panel));
     const int games = IndexOf(programs, L"VTest Games");
     ASSERT_TRUE(ClickAt(EntryRect(lists[0].Handle, games)));
-    ASSERT_TRUE(OpenMenu()) << "the Games menu";
+    HWND menu = OpenMenu(run_.Process().Pid());
+    ASSERT_TRUE(menu) << "the Games menu";
     SaveScreenshot(L"startpanel_games_menu");
-    ChooseMenuItem(0);
-    EXPECT_TRUE(WaitFor([] { return AppWindow(L"Chess of all users") != nullptr; }, kLong));
-    EXPECT_FALSE(AppWindow(L"Chess of the user"));
+    ASSERT_TRUE(ChooseMenuItem(menu, 0));
+    EXPECT_TRUE(WaitFor([] { return AppWindow(L"ChessCommon") != nullptr; }, kLong));
+    EXPECT_FALSE(AppWindow(L"ChessUser"));
   }
 
   // A group's menu: choosing Word starts the group's Word.
@@ -281,11 +369,28 @@ TEST_F(StartPanel, SectionsListTheMergedStartMenusAndGroupsStartTheirShortcuts) 
     lists = ListsOf(panel);
     const int office = IndexOf(lists[3].Lines, L"VOffice");
     ASSERT_TRUE(ClickAt(EntryRect(lists[3].Handle, office)));
-    ASSERT_TRUE(OpenMenu()) << "the group's menu";
+    HWND menu = OpenMenu(run_.Process().Pid());
+    ASSERT_TRUE(menu) << "the group's menu";
     const std::vector<std::wstring> order = Listing(run_.PathOf(L"Links\\Groups\\VOffice"));
-    ChooseMenuItem(IndexOf(order, L"Word.lnk"));
-    EXPECT_TRUE(WaitFor([] { return AppWindow(L"Word of the group") != nullptr; }, kLong));
-    EXPECT_FALSE(AppWindow(L"Excel of the group"));
+    ASSERT_TRUE(ChooseMenuItem(menu, IndexOf(order, L"Word.lnk")));
+    EXPECT_TRUE(WaitFor([] { return AppWindow(L"GroupWord") != nullptr; }, kLong));
+    EXPECT_FALSE(AppWindow(L"GroupExcel"));
+  }
+
+  // The Control Panel: Wine's items with their icons; choosing one opens it.
+  {
+    ASSERT_TRUE(BringToFront(panel));
+    lists = ListsOf(panel);
+    ASSERT_TRUE(ClickAt(EntryRect(lists[2].Handle, 0)));
+    HWND menu = OpenMenu(run_.Process().Pid());
+    ASSERT_TRUE(menu) << "the Control Panel menu";
+    EXPECT_TRUE(WaitFor([&] { return RectOf(menu).bottom - RectOf(menu).top >= kEntry; }, kLong));
+    SaveScreenshot(L"startpanel_control_panel");
+    auto dialogs = [] { return FindTopWindows(TWindowFilter{L"#32770", std::nullopt, false, 0, true}).size(); };
+    const std::size_t before = dialogs();
+    ASSERT_TRUE(ChooseMenuItem(menu, 0));
+    EXPECT_TRUE(WaitFor([&] { return dialogs() > before; }, kLong)) << "the applet's window";
+    SaveScreenshot(L"startpanel_applet");
   }
 }
 
@@ -303,12 +408,10 @@ TEST_F(StartPanel, FoldingASectionLeavesItsTitle) {
   ASSERT_TRUE(title);
   const RECT tr = RectOf(title);
   auto height = [&] { return RectOf(GetParent(system)).bottom - RectOf(GetParent(system)).top; };
-  ASSERT_TRUE(ClickAt(tr));
-  ASSERT_TRUE(ClickAt(tr));
+  ASSERT_TRUE(DoubleClickAt(tr));
   EXPECT_TRUE(WaitFor([&] { return height() == 23; }, kLong)) << height();
   SaveScreenshot(L"startpanel_folded");
-  ASSERT_TRUE(ClickAt(tr));
-  ASSERT_TRUE(ClickAt(tr));
+  ASSERT_TRUE(DoubleClickAt(tr));
   EXPECT_TRUE(WaitFor([&] { return height() == full; }, kLong)) << height();
 }
 

@@ -25,8 +25,12 @@ TfrmStart* frmStart = nullptr;
 namespace {
 
 constexpr TColor kListBackColor = 0xF2F2F2;
-// Posted to the panel itself: the taskbar is to be raised over it.
-constexpr UINT kRaiseTaskbar = WM_USER + 40;
+
+// The panel's height while in use: down to the taskbar, which it would
+// otherwise cover with the Start button that slides it out again.
+int ShownHeight() {
+  return GetSystemMetrics(SM_CYSCREEN) - (frmTaskbar ? frmTaskbar->Height() : 0);
+}
 constexpr TColor kTitleColor = RGBColor(103, 103, 29);
 
 COLORREF Resolve(TColor c) { return IsSystemColorRef(c) ? GetSysColor(SystemColorIndex(c)) : COLORREF(c); }
@@ -245,7 +249,7 @@ void TfrmStart::SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
 // ---- Slide ---------------------------------------------------------------
 
 void TfrmStart::StartButtonPress() {
-  SetBounds(Left(), 0, Width(), GetSystemMetrics(SM_CYSCREEN));
+  SetBounds(Left(), 0, Width(), ShownHeight());
   const TStartPress press = ::StartButtonPress(Left());
   trrShowStartTag = int(press.Direction);
   trrShowStart.SetEnabled(true);
@@ -698,16 +702,8 @@ LRESULT TfrmStart::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       return r;
     }
-    case WM_WINDOWPOSCHANGED:
-      // Raised (activated, or back in the topmost band): the taskbar goes
-      // over the panel's lower end again, once this change is done.
-      if (!(reinterpret_cast<const WINDOWPOS*>(lp)->flags & SWP_NOZORDER)) PostMessageW(Handle(), kRaiseTaskbar, 0, 0);
-      break;
-    case kRaiseTaskbar:
-      if (frmTaskbar) frmTaskbar->ReassertTopmost();
-      return 0;
     case WM_DISPLAYCHANGE:
-      SetHeight(GetSystemMetrics(SM_CYSCREEN));
+      SetHeight(ShownHeight());
       break;
     case WM_DEVICECHANGE:
       if (wp == 0x8000 || wp == 0x8004) {

@@ -85,10 +85,6 @@ public:
   // the secure desktop of a locked session never reach the hook.
   void ResyncModifiers();
 
-  // Puts the bar on top of the topmost band again (also over the start
-  // panel, which is as tall as the screen: the Start button stays in reach).
-  void ReassertTopmost();
-
   // A new skin: the forms' looks, then the task text colours and the work area.
   void SkinChanged(const std::wstring& skinName) override;
 
@@ -106,6 +102,7 @@ private:
   void ShowRunDialog();
   void SaveWinSettings();
   void HideMinimizedWindows();
+  void ReassertTopmost();
   // Hooks removed, "Work end" written, the tray freed; once, however the run ends.
   void ShutDown();
   bool shutDown_ = false;

@@ -114,9 +114,12 @@ HWND OpenMenu(DWORD pid) {
 // high inside the menu's frame).
 bool ChooseMenuItem(HWND menu, int index) {
   RECT m{};
-  if (!WaitFor([&] { m = RectOf(menu); return m.bottom - m.top >= kEntry * (index + 1); }, kLong)) return false;
+  if (!WaitFor([&] { m = RectOf(menu); return m.bottom - m.top >= kEntry * (index + 1); }, kLong)) {
+    ADD_FAILURE() << "the menu closed or has no item " << index;
+    return false;
+  }
   RECT item{m.left + 4, m.top + 3 + index * kEntry, m.right - 4, m.top + 3 + (index + 1) * kEntry};
-  return ClickAt(item);
+  return MoveMouseTo(item) && ClickAt(item);
 }
 
 struct TAccessibleEntry {
@@ -158,6 +161,12 @@ std::vector<TAccessibleEntry> AccessibleEntries(HWND list) {
 
 HWND AppWindow(const std::wstring& caption) {
   return FindTopWindow(TWindowFilter{L"VStandInApp", caption});
+}
+
+// A program started from the panel has come up and taken the foreground:
+// its activation can no longer close a menu opened after it.
+bool Started(const std::wstring& caption) {
+  return WaitFor([&] { HWND w = AppWindow(caption); return w && GetForegroundWindow() == w; }, kLong);
 }
 
 class StartPanel : public ::testing::Test {
@@ -233,7 +242,7 @@ TEST_F(StartPanel, StartButtonSlidesItInAndOutOverElevenTicks) {
   EXPECT_GE(in.size(), 4u) << "seen moving, not jumping";
   EXPECT_TRUE(run_.WaitForLog(L"Main panel is shown first time", kLong));
   {
-    // The bar stays over the panel's lower end: the Start button can be pressed again.
+    // The Start button stays in reach to slide the panel out again.
     const RECT sr = RectOf(FindChildByTextPrefix(run_.Taskbar(), L"Start"));
     const POINT centre{(sr.left + sr.right) / 2, (sr.top + sr.bottom) / 2};
     EXPECT_TRUE(WaitFor([&] { return GetAncestor(WindowFromPoint(centre), GA_ROOT) == run_.Taskbar(); }, kLong))
@@ -241,7 +250,7 @@ TEST_F(StartPanel, StartButtonSlidesItInAndOutOverElevenTicks) {
   }
   const RECT shown = RectOf(panel);
   EXPECT_EQ(shown.top, 0);
-  EXPECT_EQ(shown.bottom, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_EQ(shown.bottom, RectOf(run_.Taskbar()).top) << "down to the taskbar";
   // Above every other window while shown: a topmost window of another
   // program brought forward does not cover it.
   TProcess& other = run_.StartTool(L"appwin", L"/caption:Cover");
@@ -346,7 +355,7 @@ TEST_F(StartPanel, SectionsListTheMergedStartMenusAndGroupsStartTheirShortcuts) 
   {
     const int mail = IndexOf(programs, L"VTest Mail");
     ASSERT_TRUE(DoubleClickAt(EntryRect(lists[0].Handle, mail)));
-    EXPECT_TRUE(WaitFor([] { return AppWindow(L"MailCommon") != nullptr; }, kLong));
+    EXPECT_TRUE(Started(L"MailCommon"));
     EXPECT_FALSE(AppWindow(L"MailUser"));
   }
 
@@ -359,7 +368,7 @@ TEST_F(StartPanel, SectionsListTheMergedStartMenusAndGroupsStartTheirShortcuts) 
     ASSERT_TRUE(menu) << "the Games menu";
     SaveScreenshot(L"startpanel_games_menu");
     ASSERT_TRUE(ChooseMenuItem(menu, 0));
-    EXPECT_TRUE(WaitFor([] { return AppWindow(L"ChessCommon") != nullptr; }, kLong));
+    EXPECT_TRUE(Started(L"ChessCommon"));
     EXPECT_FALSE(AppWindow(L"ChessUser"));
   }
 
@@ -373,7 +382,7 @@ TEST_F(StartPanel, SectionsListTheMergedStartMenusAndGroupsStartTheirShortcuts) 
     ASSERT_TRUE(menu) << "the group's menu";
     const std::vector<std::wstring> order = Listing(run_.PathOf(L"Links\\Groups\\VOffice"));
     ASSERT_TRUE(ChooseMenuItem(menu, IndexOf(order, L"Word.lnk")));
-    EXPECT_TRUE(WaitFor([] { return AppWindow(L"GroupWord") != nullptr; }, kLong));
+    EXPECT_TRUE(Started(L"GroupWord"));
     EXPECT_FALSE(AppWindow(L"GroupExcel"));
   }
 

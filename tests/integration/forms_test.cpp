@@ -493,22 +493,6 @@ TEST(Forms, PropertiesActOnTheLiveWindowAndTheSystemImageListIsOnlyBorrowed) {
 
 namespace {
 
-// The clock button: 19 px high, 4 px inside the clock panel at the right end
-// (its width follows its text).
-HWND ClockButton(HWND bar) {
-  struct TFind { RECT br; HWND found = nullptr; } f{RectOf(bar)};
-  EnumChildWindows(bar, [](HWND w, LPARAM lp) -> BOOL {
-    auto* f = reinterpret_cast<TFind*>(lp);
-    const RECT r = RectOf(w);
-    if (r.right == f->br.right - 4 && r.bottom - r.top == 19) {
-      f->found = w;
-      return FALSE;
-    }
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&f));
-  return f.found;
-}
-
 struct TAccessibleView {
   std::wstring Name;
   LONG Role = 0;

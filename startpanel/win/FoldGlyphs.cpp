@@ -17,9 +17,11 @@ TIcon Chevron(bool down) {
   bh.bV5BitCount = 32;
   bh.bV5Compression = BI_RGB;
   void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  TBitmap color(CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&bh), DIB_RGB_COLORS, &bits, nullptr, 0));
-  ReleaseDC(nullptr, screen);
+  TBitmap color;
+  {
+    TWindowDC screen(nullptr);
+    color.reset(CreateDIBSection(screen.get(), reinterpret_cast<BITMAPINFO*>(&bh), DIB_RGB_COLORS, &bits, nullptr, 0));
+  }
   if (!color || !bits) return TIcon();
   auto* px = static_cast<std::uint32_t*>(bits);
   std::memset(px, 0, 16 * 16 * 4);

@@ -16,9 +16,9 @@ std::optional<std::vector<TFolderItem>> TWinFolderReader::ReadFolder(const std::
 
 bool TWinSessionSystem::OpenToken(unsigned access) {
   HANDLE token = nullptr;
-  if (!::OpenProcessToken(GetCurrentProcess(), access, &token)) return false;
-  token_.reset(token);
-  return true;
+  if (!::OpenProcessToken(GetCurrentProcess(), access, &token)) token = nullptr;
+  token_ = TKernelHandle(token);
+  return static_cast<bool>(token_);
 }
 
 bool TWinSessionSystem::LookupPrivilege(const std::wstring& name) {

@@ -97,7 +97,7 @@ void TVirtualFolders::FillFromFolder(const ITEMIDLIST* list) {
         SHGetFileInfoW(reinterpret_cast<LPCWSTR>(absolute.get()), FILE_ATTRIBUTE_NORMAL, &fi, sizeof fi,
                        SHGFI_PIDL | SHGFI_ICON | SHGFI_USEFILEATTRIBUTES | SHGFI_SMALLICON)) {
       // The icon handed back is ours as well; the item shows the list's.
-      if (fi.hIcon) DestroyIcon(fi.hIcon);
+      TIcon handed(fi.hIcon);
       if (SmallIconList) item->SetOwnIcon(TIcon(ImageList_GetIcon(SmallIconList, fi.iIcon, ILD_NORMAL)));
     }
     SFGAOF attributes = SFGAO_FOLDER;

@@ -165,13 +165,10 @@ TfrmStart::TfrmStart()
   lbSystem().OnDblClick = [this](TControl&) { lbSystemDblClick(); };
 
   pmStart.OnMeasureItem = [this](TMenuItem& item, int& width, int& height) {
-    HDC dc = GetDC(nullptr);
+    TWindowDC dc(nullptr);
     SIZE size{};
-    {
-      TSelectGuard font(dc, GetSharedFont(Font()));
-      GetTextExtentPoint32W(dc, item.Caption.c_str(), int(item.Caption.size()), &size);
-    }
-    ReleaseDC(nullptr, dc);
+    TSelectGuard font(dc.get(), GetSharedFont(Font()));
+    GetTextExtentPoint32W(dc.get(), item.Caption.c_str(), int(item.Caption.size()), &size);
     width = 27 + size.cx + 8;
     height = kEntryHeight;
   };
@@ -482,7 +479,7 @@ void TfrmStart::InitProgramsMenu() {
       SHFILEINFOW fi{};
       if (SHGetFileInfoW(built.FolderIconSource.c_str(), FILE_ATTRIBUTE_DIRECTORY, &fi, sizeof fi,
                          SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES))
-        folderIcon_.reset(fi.hIcon);
+        folderIcon_ = TIcon(fi.hIcon);
     }
     FolderIcon = folderIcon_.get();
   }
@@ -580,9 +577,9 @@ void TfrmStart::GroupsMenuClick(TMenuItem& item) {
 
 // ---- System section ----------------------------------------------------------
 
-HICON TfrmStart::LoadSystemIcon(const std::wstring& file, const std::wstring& logPrefix) {
-  HICON icon = static_cast<HICON>(LoadImageW(nullptr, (SystemIconsFolder() + file).c_str(), IMAGE_ICON, 16, 16,
-                                             LR_LOADFROMFILE));
+TIcon TfrmStart::LoadSystemIcon(const std::wstring& file, const std::wstring& logPrefix) {
+  TIcon icon(static_cast<HICON>(LoadImageW(nullptr, (SystemIconsFolder() + file).c_str(), IMAGE_ICON, 16, 16,
+                                           LR_LOADFROMFILE)));
   if (!icon) Log(logPrefix + SystemErrorText(GetLastError()) + L" (" + file + L")");
   return icon;
 }
@@ -595,7 +592,7 @@ void TfrmStart::InitSystemMenu() {
   for (int i = 0; i < entries; ++i) {
     const TSystemEntry& e = kSystemEntries[std::size_t(i)];
     const std::wstring caption = GetLangMessage(e.Key);
-    if (*e.IconFile) AddEntry(System, caption, TIcon(LoadSystemIcon(e.IconFile, L"TfrmStart.InitSystemMenu: ")));
+    if (*e.IconFile) AddEntry(System, caption, LoadSystemIcon(e.IconFile, L"TfrmStart.InitSystemMenu: "));
     else AddFolderEntry(System, caption);
   }
   SetSectionHeight(System);
@@ -630,7 +627,7 @@ void TfrmStart::lbSystemClick() {
           LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR)));
       AddSystemMenuItem(L"Velmora Shell Replacement - " + GetLangMessage(L"Settings"), std::move(own), 0, true,
                         [this](TMenuItem&) { ShowSettingsClick(); });
-      AddSystemMenuItem(L"Explorer - " + GetLangMessage(L"DefaultShell"), TIcon(LoadSystemIcon(L"Explorer.ico", prefix)),
+      AddSystemMenuItem(L"Explorer - " + GetLangMessage(L"DefaultShell"), LoadSystemIcon(L"Explorer.ico", prefix),
                         0, false, [this](TMenuItem&) { RestoreShellClick(); });
       break;
     }
@@ -641,7 +638,7 @@ void TfrmStart::lbSystemClick() {
           pmStart.Items().AddSeparator();
           continue;
         }
-        AddSystemMenuItem(caption, TIcon(*q.IconFile ? LoadSystemIcon(q.IconFile, prefix) : nullptr), q.Action, false,
+        AddSystemMenuItem(caption, *q.IconFile ? LoadSystemIcon(q.IconFile, prefix) : TIcon(), q.Action, false,
                           [this](TMenuItem& m) { SessionActionClick(m); });
       }
       break;

@@ -126,7 +126,7 @@ private:
   bool IsFolderEntry(TListBox& list, int index) const;
   // Up, Down, Enter and Escape on a list.
   void ListKeyDown(TStartSection& s, WORD& key);
-  HICON LoadSystemIcon(const std::wstring& file, const std::wstring& logPrefix);
+  TIcon LoadSystemIcon(const std::wstring& file, const std::wstring& logPrefix);
   TMenuItem& AddSystemMenuItem(const std::wstring& caption, TIcon icon, int action, bool isDefault,
                                std::function<void(TMenuItem&)> onClick);
   TMenuItem& AddMenuItem(TMenuItem& parent, const std::wstring& caption, TIcon icon, HICON shared,

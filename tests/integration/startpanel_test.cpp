@@ -11,11 +11,12 @@
 
 #include "shellintegration/win/ShellUtilsWin.h"
 #include "testbench/Bench.h"
+#include "testbench/StartPanelView.h"
 
 namespace {
 
-constexpr int kWidth = 145;
-constexpr int kEntry = 19;
+constexpr int kWidth = kPanelWidth;
+constexpr int kEntry = kPanelEntry;
 
 std::wstring SpecialPath(int csidl) {
   wchar_t path[MAX_PATH] = {};
@@ -25,47 +26,6 @@ std::wstring SpecialPath(int csidl) {
 
 // Generous: the shell starts slowly on a loaded machine.
 constexpr DWORD kLong = 30000;
-
-struct TList {
-  HWND Handle;
-  std::vector<std::wstring> Lines;
-};
-
-// The panel's list boxes from top to bottom, with their lines as any
-// other program reads them.
-std::vector<TList> ListsOf(HWND panel) {
-  std::vector<HWND> found;
-  EnumChildWindows(
-      panel,
-      [](HWND w, LPARAM lp) -> BOOL {
-        wchar_t cls[32] = {};
-        GetClassNameW(w, cls, 32);
-        if (_wcsicmp(cls, L"ListBox") == 0) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(w);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  std::sort(found.begin(), found.end(), [](HWND a, HWND b) { return RectOf(a).top < RectOf(b).top; });
-  std::vector<TList> lists;
-  for (HWND w : found) {
-    TList l{w, {}};
-    const auto n = SendWithTimeout(w, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; n && i < *n; ++i) {
-      wchar_t text[512] = {};
-      SendWithTimeout(w, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
-      l.Lines.push_back(text);
-    }
-    lists.push_back(std::move(l));
-  }
-  return lists;
-}
-
-RECT EntryRect(HWND list, int index) {
-  POINT o{0, 0};
-  ClientToScreen(list, &o);
-  RECT c{};
-  GetClientRect(list, &c);
-  return {o.x, o.y + index * kEntry, o.x + c.right, o.y + (index + 1) * kEntry};
-}
 
 int IndexOf(const std::vector<std::wstring>& lines, const std::wstring& text) {
   auto it = std::find(lines.begin(), lines.end(), text);
@@ -83,43 +43,6 @@ std::vector<std::wstring> Listing(const std::wstring& folder) {
   } while (FindNextFileW(h, &fd));
   FindClose(h);
   return names;
-}
-
-// Both clicks in one batch of input, so that a loaded machine cannot pull
-// them further apart than the double-click time.
-bool DoubleClickAt(const RECT& r) {
-  if (!SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2)) return false;
-  INPUT in[4] = {};
-  for (int i = 0; i < 4; ++i) {
-    in[i].type = INPUT_MOUSE;
-    in[i].mi.dwFlags = i % 2 ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
-  }
-  return SendInput(4, in, sizeof(INPUT)) == 4;
-}
-
-// The shell's popup menu once it is on screen with an item in it.
-HWND OpenMenu(DWORD pid) {
-  HWND found = nullptr;
-  WaitFor(
-      [&] {
-        for (HWND w : FindTopWindows(TWindowFilter{L"#32768", std::nullopt, false, pid, true}))
-          if (RectOf(w).bottom - RectOf(w).top >= kEntry) found = w;
-        return found != nullptr;
-      },
-      kLong);
-  return found;
-}
-
-// Clicks the item at position index of the open menu (items 19 pixels
-// high inside the menu's frame).
-bool ChooseMenuItem(HWND menu, int index) {
-  RECT m{};
-  if (!WaitFor([&] { m = RectOf(menu); return m.bottom - m.top >= kEntry * (index + 1); }, kLong)) {
-    ADD_FAILURE() << "the menu closed or has no item " << index;
-    return false;
-  }
-  RECT item{m.left + 4, m.top + 3 + index * kEntry, m.right - 4, m.top + 3 + (index + 1) * kEntry};
-  return MoveMouseTo(item) && ClickAt(item);
 }
 
 struct TAccessibleEntry {
@@ -202,28 +125,19 @@ protected:
   void Link(const std::wstring& target, const std::wstring& lnk, const std::wstring& args) {
     ASSERT_TRUE(CreateShortcut(target, lnk, args, L"", L"")) << std::string(lnk.begin(), lnk.end());
   }
-  // Starts the shell and waits until its taskbar is on screen; the panel.
+  // Starts the shell and waits until its start is done (the panel's
+  // window comes before its titles are translated and before the shell
+  // answers messages); the panel.
   HWND StartShell() {
-    if (!run_.Start()) return nullptr;
+    TShellOptions o;
+    o.Args = L"/debug";
+    o.Timeout = kLong;
+    if (!run_.Start(o)) return nullptr;
     if (!WaitFor([&] { return IsWindowVisible(run_.Taskbar()) != FALSE; }, kLong)) return nullptr;
-    return WaitForWindow(TWindowFilter{L"TfrmStart", std::nullopt, false, run_.Process().Pid()}, kLong);
+    HWND panel = WaitForWindow(TWindowFilter{L"TfrmStart", std::nullopt, false, run_.Process().Pid()}, kLong);
+    return panel && run_.Flush(kLong) ? panel : nullptr;
   }
-  // Presses the Start button and records where the panel stands until it
-  // stops at `until`.
-  std::vector<int> SlideTo(HWND panel, int until) {
-    HWND start = FindChildByTextPrefix(run_.Taskbar(), L"Start");
-    EXPECT_TRUE(start);
-    std::vector<int> lefts{int(RectOf(panel).left)};
-    if (!start || !ClickAt(RectOf(start))) return lefts;
-    WaitFor(
-        [&] {
-          const int left = RectOf(panel).left;
-          if (left != lefts.back()) lefts.push_back(left);
-          return left == until;
-        },
-        kLong);
-    return lefts;
-  }
+  std::vector<int> SlideTo(HWND panel, int until) { return SlidePanel(run_.Taskbar(), panel, until, kLong); }
 
   std::wstring common_, user_;
   TShellRun run_;
@@ -299,7 +213,7 @@ TEST_F(StartPanel, SectionsListTheMergedStartMenusAndGroupsStartTheirShortcuts) 
       reinterpret_cast<LPARAM>(&titles));
   EXPECT_EQ(titles, (std::vector<std::wstring>{L"Programs...", L"Files...", L"System...", L"Groups...", L"Desktops...",
                                                L"Plugins...", L"Run...", L"Help..."}));
-  std::vector<TList> lists = ListsOf(panel);
+  std::vector<TPanelList> lists = PanelListsOf(panel);
   ASSERT_EQ(lists.size(), 7u);
   const std::vector<std::wstring>& programs = lists[0].Lines;
   const std::vector<std::wstring>& system = lists[2].Lines;
@@ -330,7 +244,7 @@ TEST_F(StartPanel, SectionsListTheMergedStartMenusAndGroupsStartTheirShortcuts) 
     for (std::size_t i = 0; i < entries.size(); ++i) {
       EXPECT_EQ(entries[i].Name, system[i]);
       EXPECT_EQ(entries[i].Role, 34) << "list item";
-      const RECT r = EntryRect(lists[2].Handle, int(i));
+      const RECT r = PanelEntryRect(lists[2].Handle, int(i));
       EXPECT_EQ(entries[i].Place.top, r.top) << i;
       EXPECT_EQ(entries[i].Place.bottom, r.bottom) << i;
     }
@@ -339,7 +253,7 @@ TEST_F(StartPanel, SectionsListTheMergedStartMenusAndGroupsStartTheirShortcuts) 
   // The selected first entry: gradient from c0 to c1 over 19 lines inside a
   // frame (first and last line lie under it).
   {
-    const RECT r = EntryRect(lists[0].Handle, 0);
+    const RECT r = PanelEntryRect(lists[0].Handle, 0);
     const int x = r.left + 60;
     auto expected = [](int j) {
       // Each channel c0 + (c1 - c0) * j / 18 with the fraction cut off.
@@ -354,7 +268,7 @@ TEST_F(StartPanel, SectionsListTheMergedStartMenusAndGroupsStartTheirShortcuts) 
   // Mail: a double click starts the all-users shortcut only.
   {
     const int mail = IndexOf(programs, L"VTest Mail");
-    ASSERT_TRUE(DoubleClickAt(EntryRect(lists[0].Handle, mail)));
+    ASSERT_TRUE(DoubleClickAt(PanelEntryRect(lists[0].Handle, mail)));
     EXPECT_TRUE(Started(L"MailCommon"));
     EXPECT_FALSE(AppWindow(L"MailUser"));
   }
@@ -363,11 +277,11 @@ TEST_F(StartPanel, SectionsListTheMergedStartMenusAndGroupsStartTheirShortcuts) 
   {
     ASSERT_TRUE(BringToFront(panel));
     const int games = IndexOf(programs, L"VTest Games");
-    ASSERT_TRUE(ClickAt(EntryRect(lists[0].Handle, games)));
-    HWND menu = OpenMenu(run_.Process().Pid());
+    ASSERT_TRUE(ClickAt(PanelEntryRect(lists[0].Handle, games)));
+    HWND menu = WaitForPopupMenu(run_.Process().Pid(), kLong);
     ASSERT_TRUE(menu) << "the Games menu";
     SaveScreenshot(L"startpanel_games_menu");
-    ASSERT_TRUE(ChooseMenuItem(menu, 0));
+    ASSERT_TRUE(ChooseMenuItem(menu, 0, kLong));
     EXPECT_TRUE(Started(L"ChessCommon"));
     EXPECT_FALSE(AppWindow(L"ChessUser"));
   }
@@ -375,13 +289,13 @@ TEST_F(StartPanel, SectionsListTheMergedStartMenusAndGroupsStartTheirShortcuts) 
   // A group's menu: choosing Word starts the group's Word.
   {
     ASSERT_TRUE(BringToFront(panel));
-    lists = ListsOf(panel);
+    lists = PanelListsOf(panel);
     const int office = IndexOf(lists[3].Lines, L"VOffice");
-    ASSERT_TRUE(ClickAt(EntryRect(lists[3].Handle, office)));
-    HWND menu = OpenMenu(run_.Process().Pid());
+    ASSERT_TRUE(ClickAt(PanelEntryRect(lists[3].Handle, office)));
+    HWND menu = WaitForPopupMenu(run_.Process().Pid(), kLong);
     ASSERT_TRUE(menu) << "the group's menu";
     const std::vector<std::wstring> order = Listing(run_.PathOf(L"Links\\Groups\\VOffice"));
-    ASSERT_TRUE(ChooseMenuItem(menu, IndexOf(order, L"Word.lnk")));
+    ASSERT_TRUE(ChooseMenuItem(menu, IndexOf(order, L"Word.lnk"), kLong));
     EXPECT_TRUE(Started(L"GroupWord"));
     EXPECT_FALSE(AppWindow(L"GroupExcel"));
   }
@@ -389,25 +303,88 @@ TEST_F(StartPanel, SectionsListTheMergedStartMenusAndGroupsStartTheirShortcuts) 
   // The Control Panel: Wine's items with their icons; choosing one opens it.
   {
     ASSERT_TRUE(BringToFront(panel));
-    lists = ListsOf(panel);
-    ASSERT_TRUE(ClickAt(EntryRect(lists[2].Handle, 0)));
-    HWND menu = OpenMenu(run_.Process().Pid());
+    lists = PanelListsOf(panel);
+    ASSERT_TRUE(ClickAt(PanelEntryRect(lists[2].Handle, 0)));
+    HWND menu = WaitForPopupMenu(run_.Process().Pid(), kLong);
     ASSERT_TRUE(menu) << "the Control Panel menu";
     EXPECT_TRUE(WaitFor([&] { return RectOf(menu).bottom - RectOf(menu).top >= kEntry; }, kLong));
     SaveScreenshot(L"startpanel_control_panel");
     auto dialogs = [] { return FindTopWindows(TWindowFilter{L"#32770", std::nullopt, false, 0, true}).size(); };
     const std::size_t before = dialogs();
-    ASSERT_TRUE(ChooseMenuItem(menu, 0));
+    ASSERT_TRUE(ChooseMenuItem(menu, 0, kLong));
     EXPECT_TRUE(WaitFor([&] { return dialogs() > before; }, kLong)) << "the applet's window";
     SaveScreenshot(L"startpanel_applet");
   }
+}
+
+TEST_F(StartPanel, KeysMoveThroughTheSectionsActOnTheSelectedEntryAndEscapeSlidesItOut) {
+  HWND panel = StartShell();
+  ASSERT_TRUE(panel);
+  ASSERT_EQ(SlideTo(panel, 0).back(), 0);
+  const std::vector<TPanelList> lists = PanelListsOf(panel);
+  ASSERT_EQ(lists.size(), 7u);
+  const std::vector<std::wstring>& programs = lists[0].Lines;
+  ASSERT_FALSE(lists[1].Lines.size()) << "Files is empty and is passed over";
+  HWND lbPrograms = lists[0].Handle, lbSystem = lists[2].Handle;
+  const DWORD thread = GetWindowThreadProcessId(panel, nullptr);
+  auto focus = [&]() -> HWND {
+    GUITHREADINFO gi{sizeof gi};
+    return GetGUIThreadInfo(thread, &gi) ? gi.hwndFocus : nullptr;
+  };
+  auto selected = [](HWND list) {
+    const auto r = SendWithTimeout(list, LB_GETCURSEL);
+    return r ? int(*r) : -2;
+  };
+  // Down or Up, one entry at a time, until the list's entry is selected.
+  auto moveTo = [&](HWND list, int index) {
+    for (int guard = 0; guard < 64 && selected(list) != index; ++guard) {
+      const int from = selected(list);
+      if (!TapKey(from < index ? VK_DOWN : VK_UP)) return false;
+      if (!WaitFor([&] { return selected(list) != from; }, kLong)) return false;
+    }
+    return selected(list) == index;
+  };
+
+  // The panel takes the keyboard as it comes in.
+  ASSERT_TRUE(WaitFor([&] { return focus() == lbPrograms; }, kLong));
+  ASSERT_TRUE(moveTo(lbPrograms, int(programs.size()) - 1));
+  // Down from the last program: over the empty Files into System's first.
+  ASSERT_TRUE(TapKey(VK_DOWN));
+  EXPECT_TRUE(WaitFor([&] { return focus() == lbSystem && selected(lbSystem) == 0; }, kLong));
+  EXPECT_EQ(selected(lbPrograms), -1) << "the list left keeps no selection";
+  // And Up back to it.
+  ASSERT_TRUE(TapKey(VK_UP));
+  EXPECT_TRUE(WaitFor([&] { return focus() == lbPrograms && selected(lbPrograms) == int(programs.size()) - 1; }, kLong));
+
+  // Escape slides it out.
+  ASSERT_TRUE(TapKey(VK_ESCAPE));
+  EXPECT_TRUE(WaitFor([&] { return RectOf(panel).left == -kWidth; }, kLong)) << RectOf(panel).left;
+
+  // Enter on a folder opens its menu, which the keys drive as any menu.
+  ASSERT_EQ(SlideTo(panel, 0).back(), 0);
+  ASSERT_TRUE(WaitFor([&] { return focus() == lbPrograms; }, kLong));
+  ASSERT_TRUE(moveTo(lbPrograms, IndexOf(programs, L"VTest Games")));
+  ASSERT_TRUE(TapKey(VK_RETURN));
+  ASSERT_TRUE(WaitForPopupMenu(run_.Process().Pid(), kLong)) << "the Games menu";
+  ASSERT_TRUE(TapKey(VK_DOWN));
+  ASSERT_TRUE(TapKey(VK_RETURN));
+  EXPECT_TRUE(Started(L"ChessCommon"));
+
+  // Enter on a shortcut starts it (slid out and in again to take the keys
+  // back from the program just started).
+  ASSERT_EQ(SlideTo(panel, -kWidth).back(), -kWidth);
+  ASSERT_EQ(SlideTo(panel, 0).back(), 0);
+  ASSERT_TRUE(WaitFor([&] { return focus() == lbPrograms; }, kLong));
+  ASSERT_TRUE(moveTo(lbPrograms, IndexOf(programs, L"VTest Mail")));
+  ASSERT_TRUE(TapKey(VK_RETURN));
+  EXPECT_TRUE(Started(L"MailCommon"));
 }
 
 TEST_F(StartPanel, FoldingASectionLeavesItsTitle) {
   HWND panel = StartShell();
   ASSERT_TRUE(panel);
   ASSERT_EQ(SlideTo(panel, 0).back(), 0);
-  std::vector<TList> lists = ListsOf(panel);
+  std::vector<TPanelList> lists = PanelListsOf(panel);
   ASSERT_EQ(lists.size(), 7u);
   HWND system = lists[2].Handle;
   const int full = RectOf(GetParent(system)).bottom - RectOf(GetParent(system)).top;

@@ -397,6 +397,11 @@ void TfrmStart::ListKeyDown(TStartSection& s, WORD& key) {
     }
     case VK_RETURN: {
       key = 0;
+      // The key's character is queued already; a menu opened now would take
+      // it for a choice of no item and close at once.
+      MSG typed;
+      if (PeekMessageW(&typed, list.Handle(), WM_CHAR, WM_CHAR, PM_NOREMOVE) && typed.wParam == L'\r')
+        PeekMessageW(&typed, list.Handle(), WM_CHAR, WM_CHAR, PM_REMOVE);
       const int i = list.ItemIndex();
       if (i < 0) return;
       // An entry that opens a menu acts on a click; one that starts a

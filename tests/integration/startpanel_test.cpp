@@ -86,12 +86,6 @@ HWND AppWindow(const std::wstring& caption) {
   return FindTopWindow(TWindowFilter{L"VStandInApp", caption});
 }
 
-// A program started from the panel has come up and taken the foreground:
-// its activation can no longer close a menu opened after it.
-bool Started(const std::wstring& caption) {
-  return WaitFor([&] { HWND w = AppWindow(caption); return w && GetForegroundWindow() == w; }, kLong);
-}
-
 class StartPanel : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -136,6 +130,15 @@ protected:
     if (!WaitFor([&] { return IsWindowVisible(run_.Taskbar()) != FALSE; }, kLong)) return nullptr;
     HWND panel = WaitForWindow(TWindowFilter{L"TfrmStart", std::nullopt, false, run_.Process().Pid()}, kLong);
     return panel && run_.Flush(kLong) ? panel : nullptr;
+  }
+  // A program started from the panel has come up and taken the foreground,
+  // and both it and the shell have handled what its activation queued: a
+  // late activation would take the foreground back from the panel and close
+  // a menu opened there.
+  bool Started(const std::wstring& caption) {
+    HWND w = nullptr;
+    return WaitFor([&] { w = AppWindow(caption); return w && GetForegroundWindow() == w; }, kLong) &&
+           SendWithTimeout(w, WM_NULL, 0, 0, kLong).has_value() && run_.Flush(kLong);
   }
   std::vector<int> SlideTo(HWND panel, int until) { return SlidePanel(run_.Taskbar(), panel, until, kLong); }
 

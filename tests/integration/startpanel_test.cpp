@@ -132,13 +132,13 @@ protected:
     return panel && run_.Flush(kLong) ? panel : nullptr;
   }
   // A program started from the panel has come up and taken the foreground,
-  // and both it and the shell have handled what its activation queued: a
-  // late activation would take the foreground back from the panel and close
-  // a menu opened there.
+  // and its thread has handled what its activation queued (the display's
+  // focus events): handled late, they take the foreground back from the
+  // panel and close a menu opened there meanwhile.
   bool Started(const std::wstring& caption) {
     HWND w = nullptr;
     return WaitFor([&] { w = AppWindow(caption); return w && GetForegroundWindow() == w; }, kLong) &&
-           SendWithTimeout(w, WM_NULL, 0, 0, kLong).has_value() && run_.Flush(kLong);
+           SendWithTimeout(w, WM_NULL, 0, 0, kLong).has_value();
   }
   std::vector<int> SlideTo(HWND panel, int until) { return SlidePanel(run_.Taskbar(), panel, until, kLong); }
 

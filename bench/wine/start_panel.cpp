@@ -3,12 +3,14 @@
 // Programs submenus then. 20 shortcuts lie at the top of the user's Start
 // Menu and 480 in 24 folders below it. The time from CreateProcess to the
 // visible taskbar (shown once every form, the panel included, is built) is
-// printed as a ratio, medians of rounds taken alternately in one run.
+// printed as a ratio, medians of rounds taken alternately in one run (the
+// number of rounds is the first argument, five by default).
 #include <windows.h>
 #include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "shellintegration/win/ShellUtilsWin.h"
 #include "testbench/Bench.h"
@@ -40,7 +42,7 @@ double Median(std::vector<double> v) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   TShellRun run(L"bench_start_panel");
   TTestWindow anchor;
@@ -50,36 +52,41 @@ int main() {
   }
   wchar_t menu[MAX_PATH] = {};
   SHGetSpecialFolderPathW(nullptr, menu, CSIDL_STARTMENU, TRUE);
-  const std::wstring root = std::wstring(menu) + L"\\VBench";
+  // Made once outside the Start Menu and moved in and out between rounds:
+  // making 500 shortcuts costs far more than a start.
+  const std::wstring staging = run.PathOf(L"VBenchStaging");
   const std::wstring target = ToolPath(L"appwin");
-  auto fill = [&] {
-    MakeDirs(root);
-    for (int i = 0; i < 20; ++i) CreateShortcut(target, menu + (L"\\VBench top " + std::to_wstring(i) + L".lnk"), L"", L"", L"");
-    for (int f = 0; f < 24; ++f) {
-      const std::wstring folder = root + L"\\Folder " + std::to_wstring(f);
-      MakeDirs(folder);
-      for (int i = 0; i < 20; ++i) CreateShortcut(target, folder + L"\\Link " + std::to_wstring(i) + L".lnk", L"", L"", L"");
-    }
+  std::vector<std::wstring> names;
+  for (int i = 0; i < 20; ++i) names.push_back(L"VBench top " + std::to_wstring(i) + L".lnk");
+  names.push_back(L"VBench");
+  MakeDirs(staging + L"\\VBench");
+  for (int i = 0; i < 20; ++i) CreateShortcut(target, staging + L"\\" + names[std::size_t(i)], L"", L"", L"");
+  for (int f = 0; f < 24; ++f) {
+    const std::wstring folder = staging + L"\\VBench\\Folder " + std::to_wstring(f);
+    MakeDirs(folder);
+    for (int i = 0; i < 20; ++i) CreateShortcut(target, folder + L"\\Link " + std::to_wstring(i) + L".lnk", L"", L"", L"");
+  }
+  auto move = [&](const std::wstring& from, const std::wstring& to) {
+    bool ok = true;
+    for (const std::wstring& n : names) ok = MoveFileW((from + L"\\" + n).c_str(), (to + L"\\" + n).c_str()) && ok;
+    return ok;
   };
-  auto empty = [&] {
-    for (int i = 0; i < 20; ++i) DeleteFileW((menu + (L"\\VBench top " + std::to_wstring(i) + L".lnk")).c_str());
-    DeleteTree(root);
-  };
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   std::vector<double> none, many;
-  for (int round = 0; round < 3; ++round) {
-    empty();
+  for (int round = 0; round < rounds; ++round) {
     auto a = StartOnce(run);
-    fill();
+    const bool in = move(staging, menu);
     auto b = StartOnce(run);
-    if (!a || !b) {
-      empty();
-      std::printf("the shell did not show its taskbar\n");
+    const bool out = move(menu, staging);
+    if (!a || !b || !in || !out) {
+      if (in && !out) move(menu, staging);
+      std::printf("the shell did not show its taskbar, or the shortcuts could not be moved\n");
       return 1;
     }
     none.push_back(*a);
     many.push_back(*b);
   }
-  empty();
+  std::printf("rounds: %d (medians)\n", rounds);
   const double t0 = Median(none), t1 = Median(many);
   std::printf("start-up, no shortcuts:   %7.0f ms to the taskbar\n", t0);
   std::printf("start-up, 500 shortcuts:  %7.0f ms to the taskbar\n", t1);

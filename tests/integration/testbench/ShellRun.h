@@ -86,6 +86,10 @@ public:
   bool Flush(DWORD timeoutMs = kDefaultWait) const;
   std::wstring Ini(const std::wstring& section, const std::wstring& key, const std::wstring& def = L"") const;
 
+  // Ends the anchor window once the shell runs. Needed before the session
+  // is ended: Wine then ends every process with a window, the test's own.
+  void DropAnchor() { anchor_.reset(); }
+
   // Posts WM_QUERYENDSESSION (1, 0) to the taskbar and waits for the process
   // to end; true when it ended by itself. Then ends, by handle or id, what is
   // left: the shell, its descendants, tools and the stand-in explorer.

@@ -27,7 +27,7 @@ bool BlankAfterTrim(const std::wstring& s) {
 
 } // namespace
 
-void TFileList::Fill(std::shared_ptr<IShellFolderView> folder, bool unsorted) {
+void TFileList::Fill(std::shared_ptr<IFileListFolder> folder, bool unsorted) {
   std::function<TIdList()> next;
   try {
     next = folder->Enumerate();

@@ -49,14 +49,14 @@ public:
   TShellItem* At(int index) const {
     return index >= 0 && std::size_t(index) < items_.size() ? items_[std::size_t(index)].get() : nullptr;
   }
-  IShellFolderView* CurrentFolder() const { return folder_.get(); }
+  IFileListFolder* CurrentFolder() const { return folder_.get(); }
 
   // Reads a folder into the list: the ".." record first, then every entry
   // with the one detail the sort needs, sorted unless unsorted (virtual
   // folders keep the shell's order). When the enumeration cannot start, the
   // list shows the new folder with only ".." (never the old folder's records
   // under the new folder) and the error goes to the caller.
-  void Fill(std::shared_ptr<IShellFolderView> folder, bool unsorted);
+  void Fill(std::shared_ptr<IFileListFolder> folder, bool unsorted);
   // Frees every record.
   void Clear() { items_.clear(); }
 
@@ -92,7 +92,7 @@ private:
   void CheckOne(TShellItem& item, int k, bool forDisplay);
 
   std::vector<std::unique_ptr<TShellItem>> items_;
-  std::shared_ptr<IShellFolderView> folder_;
+  std::shared_ptr<IFileListFolder> folder_;
   TLogFn log_;
 };
 

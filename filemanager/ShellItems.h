@@ -62,9 +62,9 @@ constexpr std::size_t MaxTypeTextLength = 80;
 
 // The folder a list shows, as the list asks it. The Win32 side wraps the
 // shell folder object and the folder's absolute id list.
-class IShellFolderView {
+class IFileListFolder {
 public:
-  virtual ~IShellFolderView() = default;
+  virtual ~IFileListFolder() = default;
   // Every entry (folders, files and hidden ones) in the folder's own order,
   // one per call; an empty id list ends the enumeration. Throws EShellError
   // when the enumeration cannot start.

@@ -18,7 +18,7 @@ struct TFakeEntry {
   std::int32_t Icon = 3;
 };
 
-class TFakeFolder : public IShellFolderView {
+class TFakeFolder : public IFileListFolder {
 public:
   std::vector<TFakeEntry> Entries;
   std::map<std::string, int> Asked;

@@ -21,10 +21,6 @@ std::unique_ptr<TShellItem> UpRecord() {
   return up;
 }
 
-bool BlankAfterTrim(const std::wstring& s) {
-  return std::all_of(s.begin(), s.end(), [](wchar_t c) { return c <= L' '; });
-}
-
 } // namespace
 
 void TFileList::Fill(std::shared_ptr<IFileListFolder> folder, bool unsorted) {
@@ -76,16 +72,16 @@ void TFileList::CheckOne(TShellItem& item, int k, bool forDisplay) {
   if (forDisplay) {
     // Sorting by description joined the id lists while filling.
     if (k != 5 || !item.AbsolutePidl) item.AbsolutePidl = folder_->Absolute(rel);
-    item.IconIndex = folder_->SmallIconIndex(item.AbsolutePidl.get());
+    item.IconIndex = folder_->SmallIconIndex(rel, item.AbsolutePidl.get());
     item.FileAttributes = fd.Attributes;
     item.DetailsPending = false;
   }
   if ((k == 5) != forDisplay) {
     if (!forDisplay) item.AbsolutePidl = folder_->Absolute(rel);
-    item.TypeText = folder_->TypeName(item.AbsolutePidl.get()).substr(0, MaxTypeTextLength);
+    item.TypeText = folder_->TypeName(item.AbsolutePidl.get(), fd).substr(0, MaxTypeTextLength);
   }
   if ((k == 2) != forDisplay) {
-    if (IsFolderItem(item) || BlankAfterTrim(fd.FileName)) {
+    if (IsFolderItem(item) || IsBlankName(fd.FileName)) {
       item.Name = folder_->DisplayNameOf(rel);
     } else {
       const std::wstring& f = fd.FileName;

@@ -8,6 +8,10 @@ std::wstring UpperAscii(std::wstring_view text) {
   return out;
 }
 
+bool IsBlankName(std::wstring_view name) {
+  return std::all_of(name.begin(), name.end(), [](wchar_t c) { return c <= L' '; });
+}
+
 int CompareUpperAscii(std::wstring_view a, std::wstring_view b) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {

@@ -11,6 +11,9 @@
 inline wchar_t UpperAscii(wchar_t c) { return c >= L'a' && c <= L'z' ? wchar_t(c - (L'a' - L'A')) : c; }
 std::wstring UpperAscii(std::wstring_view text);
 
+// Whether a name is empty once blanks and control characters are trimmed.
+bool IsBlankName(std::wstring_view name);
+
 // Ordinal comparison of the ASCII-upper-cased texts: -1, 0 or 1.
 int CompareUpperAscii(std::wstring_view a, std::wstring_view b);
 // Whether text, ASCII-upper-cased, begins with prefix, ASCII-upper-cased.

@@ -76,8 +76,12 @@ public:
   virtual void FindData(const void* relative, TFindData& out) = 0;
   // The folder's own id list joined with an entry's.
   virtual TIdList Absolute(const void* relative) = 0;
-  virtual std::int32_t SmallIconIndex(const void* absolute) = 0;
-  virtual std::wstring TypeName(const void* absolute) = 0;
+  // The index of the entry's small icon in the system image list.
+  virtual std::int32_t SmallIconIndex(const void* relative, const void* absolute) = 0;
+  // The shell's type description of the entry; fd is its directory data
+  // (empty when unreadable), which names the type of a file-system entry
+  // without another look at the disk.
+  virtual std::wstring TypeName(const void* absolute, const TFindData& fd) = 0;
   // A UTC file time in local time; nothing when it cannot be converted.
   virtual std::optional<std::uint64_t> ToLocalFileTime(std::uint64_t utc) = 0;
 };

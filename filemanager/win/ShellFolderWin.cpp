@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "filemanager/FileListTexts.h"
+#include "shellintegration/ShellUtils.h"
 #include "startup/win/OsServicesWin.h"
 
 namespace {
@@ -92,8 +94,11 @@ TIdList ParentIdList(const void* pidl) {
   return copy;
 }
 
-TShellFolderView::TShellFolderView(TComPtr<IShellFolder> folder, TIdList absolute, HWND owner)
-    : folder_(std::move(folder)), absolute_(std::move(absolute)), owner_(owner) {}
+TShellFolderView::TShellFolderView(TComPtr<IShellFolder> folder, TIdList absolute, HWND owner, std::wstring path)
+    : folder_(std::move(folder)), absolute_(std::move(absolute)), owner_(owner) {
+  nameCache_ = !path.empty() &&
+               GetFileAttributesW(AppendPathName(path, L"desktop.ini").c_str()) == INVALID_FILE_ATTRIBUTES;
+}
 
 std::function<TIdList()> TShellFolderView::Enumerate() {
   auto list = std::make_shared<TComPtr<IEnumIDList>>();
@@ -110,6 +115,22 @@ std::function<TIdList()> TShellFolderView::Enumerate() {
 }
 
 std::wstring TShellFolderView::DisplayNameOf(const void* relative) {
+  if (!nameCache_) return ShellDisplayName(relative);
+  TFindData fd;
+  FindData(relative, fd);
+  const std::wstring& f = fd.FileName;
+  if (IsBlankName(f) || (fd.Attributes & FILE_ATTRIBUTE_DIRECTORY)) return ShellDisplayName(relative);
+  const auto dot = f.rfind(L'.');
+  const std::wstring stem = dot == std::wstring::npos ? f : f.substr(0, dot);
+  const std::wstring key = dot == std::wstring::npos ? std::wstring() : UpperAscii(f.substr(dot));
+  if (auto known = hidesExtension_.find(key); known != hidesExtension_.end()) return known->second ? stem : f;
+  std::wstring shown = ShellDisplayName(relative);
+  if (shown == f) hidesExtension_[key] = false;
+  else if (shown == stem) hidesExtension_[key] = true;
+  return shown;
+}
+
+std::wstring TShellFolderView::ShellDisplayName(const void* relative) {
   STRRET s{};
   if (FAILED(folder_->GetDisplayNameOf(AsChild(relative), SHGDN_NORMAL, &s))) return {};
   return StrRetText(s, AsChild(relative));
@@ -137,15 +158,22 @@ TIdList TShellFolderView::Absolute(const void* relative) {
   return OwnIdList(joined);
 }
 
-std::int32_t TShellFolderView::SmallIconIndex(const void* absolute) {
+std::int32_t TShellFolderView::SmallIconIndex(const void* relative, const void* absolute) {
+  const int index = SHMapPIDLToSystemImageListIndex(folder_.get(), AsChild(relative), nullptr);
+  if (index >= 0) return index;
   SHFILEINFOW info{};
   if (!absolute) return 0;
   SHGetFileInfoW(static_cast<LPCWSTR>(absolute), 0, &info, sizeof(info), SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
   return info.iIcon;
 }
 
-std::wstring TShellFolderView::TypeName(const void* absolute) {
+std::wstring TShellFolderView::TypeName(const void* absolute, const TFindData& fd) {
   SHFILEINFOW info{};
+  if (!IsBlankName(fd.FileName)) {
+    const DWORD attributes = fd.Attributes ? fd.Attributes : FILE_ATTRIBUTE_NORMAL;
+    if (SHGetFileInfoW(fd.FileName.c_str(), attributes, &info, sizeof(info), SHGFI_USEFILEATTRIBUTES | SHGFI_TYPENAME))
+      return info.szTypeName;
+  }
   if (!absolute) return {};
   SHGetFileInfoW(static_cast<LPCWSTR>(absolute), 0, &info, sizeof(info), SHGFI_PIDL | SHGFI_TYPENAME);
   return info.szTypeName;

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <map>
 #include <string>
 
 #include "base/win/Handles.h"
@@ -32,10 +33,19 @@ TIdList ParsePath(IShellFolder& desktop, HWND owner, const std::wstring& path);
 // The id list without its last element; empty when nothing would remain.
 TIdList ParentIdList(const void* pidl);
 
-// One shell folder as the file list reads it.
+// One shell folder as the file list reads it. Under Wine the shell's display
+// names and its information by id list cost a registry walk or a directory
+// read per entry (about half a millisecond, more in big folders), so what
+// the directory data already tells is taken from there:
+// - type names of file-system entries come from their name and attributes;
+// - icons are mapped through the folder, not bound again from the desktop;
+// - whether the shell shows a file type's extension is asked once per
+//   extension and folder, unless a desktop.ini may give single files names
+//   of their own.
 class TShellFolderView : public IFileListFolder {
 public:
-  TShellFolderView(TComPtr<IShellFolder> folder, TIdList absolute, HWND owner);
+  // path: the folder's file-system path, empty for a virtual folder.
+  TShellFolderView(TComPtr<IShellFolder> folder, TIdList absolute, HWND owner, std::wstring path);
 
   IShellFolder* Folder() const { return folder_.get(); }
   const void* IdList() const { return absolute_.get(); }
@@ -45,12 +55,16 @@ public:
   bool IsFolder(const void* relative) override;
   void FindData(const void* relative, TFindData& out) override;
   TIdList Absolute(const void* relative) override;
-  std::int32_t SmallIconIndex(const void* absolute) override;
-  std::wstring TypeName(const void* absolute) override;
+  std::int32_t SmallIconIndex(const void* relative, const void* absolute) override;
+  std::wstring TypeName(const void* absolute, const TFindData& fd) override;
   std::optional<std::uint64_t> ToLocalFileTime(std::uint64_t utc) override;
 
 private:
+  std::wstring ShellDisplayName(const void* relative);
+
   TComPtr<IShellFolder> folder_;
   TIdList absolute_;
   HWND owner_;
+  bool nameCache_ = false;
+  std::map<std::wstring, bool> hidesExtension_; // by upper-cased extension
 };

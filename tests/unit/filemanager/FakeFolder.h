@@ -62,11 +62,11 @@ public:
     ++Asked["Absolute"];
     return Id(Index(rel) + 1000);
   }
-  std::int32_t SmallIconIndex(const void* abs) override {
+  std::int32_t SmallIconIndex(const void*, const void* abs) override {
     ++Asked["SmallIconIndex"];
     return Entry(abs).Icon;
   }
-  std::wstring TypeName(const void* abs) override {
+  std::wstring TypeName(const void* abs, const TFindData&) override {
     ++Asked["TypeName"];
     if (Index(abs) - 1000 == FailTypeNameOf) throw EShellError(L"no type");
     return Entry(abs).TypeName;

@@ -7,6 +7,7 @@
 #include "auxwindows/win/uAbout.h"
 #include "auxwindows/win/uShowMessageTransp.h"
 #include "desktop/win/uDesktop.h"
+#include "filemanager/win/uFileManager.h"
 #include "settings/Languages.h"
 #include "settings/win/LanguagesWin.h"
 #include "settings/win/uSettings.h"
@@ -60,7 +61,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   app.CreateForm<TfrmSettings>();
   // A shell asked to end during its start (a skin file that cannot be loaded)
   // starts no programs; its main form's shutdown runs when the forms go.
+  app.OnNotice = ShowTransparentMessage;
   if (!app.Terminated()) {
+    // Tests open file manager windows through it; users through the start panel.
+    if (app.DebugSwitch()) CreateFileManagerOpener();
     TranslateAllForms();
     if (frmTaskbar && frmTaskbar->Log) AutorunAll(frmTaskbar->RunUnderExplorer, *frmTaskbar->Log);
   }

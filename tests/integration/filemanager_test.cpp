@@ -60,6 +60,14 @@ int ThreadCount(DWORD pid) {
   return n;
 }
 
+// A control's text as the control itself answers it (an edit keeps its text
+// apart from the window caption that GetWindowText reads across processes).
+std::wstring TextOf(HWND w) {
+  wchar_t buf[512] = {};
+  if (!w || !SendWithTimeout(w, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buf))) return L"";
+  return buf;
+}
+
 // A direct child window of a class (the rename editor is the form's own edit).
 HWND DirectChild(HWND parent, const std::wstring& cls) {
   for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
@@ -76,7 +84,7 @@ struct TFileManager {
   std::vector<std::wstring> Captions() const { return TRemoteListView(List).Captions(); }
   std::vector<std::vector<std::wstring>> Rows() const { return TRemoteListView(List).Rows(5); }
   int Selected() const { return TRemoteListView(List).Selected(); }
-  std::wstring PathText() const { return CaptionOf(DirectChild(Combo, L"Edit")); }
+  std::wstring PathText() const { return TextOf(DirectChild(Combo, L"Edit")); }
   int RowOf(const std::wstring& caption) const {
     auto c = Captions();
     auto it = std::find(c.begin(), c.end(), caption);
@@ -142,6 +150,7 @@ TEST_F(FileManagerTest, ListsFoldersFirstSortedByTypeWithTheirTextsAndHeaderClic
   SetFileAttributesW(Path(L"hidden.dat").c_str(), FILE_ATTRIBUTE_HIDDEN);
 
   TFileManager fm = Open(root_);
+  SaveScreenshot(L"filemanager-opened");
   // By Type ascending; equal types by name. A hidden entry is listed too.
   ASSERT_TRUE(fm.WaitCaptions({L"..", L"Zed", L"big", L"small", L"hidden", L"b", L"archive.tar", L"a", L"Nolan"}))
       << fm.Captions().size();
@@ -318,7 +327,7 @@ TEST_F(FileManagerTest, CommandKeysRenameCreateDeleteCopyAndTheContextMenu) {
   fm.SelectRow(L"a");
   TapKey(VK_F2);
   ASSERT_TRUE(WaitFor([&] { return fm.Editor() && IsWindowVisible(fm.Editor()); }));
-  EXPECT_EQ(CaptionOf(fm.Editor()), L"a.txt");
+  EXPECT_EQ(TextOf(fm.Editor()), L"a.txt");
   EXPECT_EQ(SendWithTimeout(fm.Editor(), EM_GETSEL).value_or(0), MAKELRESULT(0, 5)); // all selected
   // Escape leaves the name.
   TapKey(VK_ESCAPE);
@@ -340,7 +349,7 @@ TEST_F(FileManagerTest, CommandKeysRenameCreateDeleteCopyAndTheContextMenu) {
   TapKey(VK_F7);
   ASSERT_TRUE(fm.WaitHasRow(L"New Folder"));
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(fm.Editor()); }));
-  EXPECT_EQ(CaptionOf(fm.Editor()), L"New Folder");
+  EXPECT_EQ(TextOf(fm.Editor()), L"New Folder");
   EXPECT_EQ(fm.Selected(), fm.RowOf(L"New Folder"));
   TapKey(VK_ESCAPE);
   fm.ClickRow(0);

@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "base/PathNames.h"
 #include "base/Text.h"
 #include "base/win/Handles.h"
@@ -83,7 +85,10 @@ bool DeleteFiles(HWND owner, const std::vector<std::wstring>& paths, bool allowU
   op.Op.wFunc = FO_DELETE;
   op.Op.fFlags = FOF_NOCONFIRMATION | (allowUndo ? FOF_ALLOWUNDO : 0);
   op.From = ShellPathList(paths);
-  return RunPumped(op) == 0 && !op.Op.fAnyOperationsAborted;
+  if (RunPumped(op) != 0 || op.Op.fAnyOperationsAborted) return false;
+  // The platform can report a delete it did not do (a recycle bin it could
+  // not use): what is still there was not deleted.
+  return std::none_of(paths.begin(), paths.end(), Exists);
 }
 
 bool RenameFile(HWND owner, const std::wstring& from, const std::wstring& to, bool renameOnCollision) {

@@ -18,8 +18,8 @@
 // manager defers refreshes and refuses to close meanwhile.
 bool FileOperationRunning();
 
-// To the recycle bin (allowUndo) without a question; true when it succeeded
-// and was not aborted.
+// To the recycle bin (allowUndo) without a question; true when it succeeded,
+// was not aborted and the paths are gone.
 bool DeleteFiles(HWND owner, const std::vector<std::wstring>& paths, bool allowUndo);
 // Renames from to to; with renameOnCollision an existing to becomes an
 // unused name instead. True when it succeeded and was not aborted.

@@ -80,6 +80,8 @@ TfrmFileManager::TfrmFileManager()
   SetCaption(L"Internal File Manager");
   HelpContext = 16;
   DialogKeys = false; // the list wants Enter, Escape and the arrows
+  Layered = true;
+  Unowned = true;
   // 520 x 400 client area at design, centred on the screen.
   RECT frame{0, 0, 520, 400};
   AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
@@ -548,16 +550,12 @@ void TfrmFileManager::HideEditor() {
 // --- Fades and closing
 
 void TfrmFileManager::ApplyFade() {
-  HWND h = Handle();
-  if (!h) return;
-  const LONG_PTR ex = GetWindowLongPtrW(h, GWL_EXSTYLE);
-  if (fade_.AlphaBlend()) {
-    if (!(ex & WS_EX_LAYERED)) SetWindowLongPtrW(h, GWL_EXSTYLE, ex | WS_EX_LAYERED);
-    SetLayeredWindowAttributes(h, 0, BYTE(std::clamp(fade_.Opacity(), 0, 255)), LWA_ALPHA);
-  } else if (ex & WS_EX_LAYERED) {
-    SetWindowLongPtrW(h, GWL_EXSTYLE, ex & ~WS_EX_LAYERED);
-    RedrawWindow(h, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
-  }
+  // The window stays layered for its whole life, as the transparent message
+  // window does (a style toggled on a shown window re-creates its surface
+  // under Wine); alpha blending off is full opacity.
+  if (Handle() && Layered)
+    SetLayeredWindowAttributes(Handle(), 0, BYTE(fade_.AlphaBlend() ? std::clamp(fade_.Opacity(), 0, 255) : 255),
+                               LWA_ALPHA);
   tmrFiles.SetEnabled(fade_.TimerOn());
 }
 

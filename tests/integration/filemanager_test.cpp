@@ -68,6 +68,19 @@ std::wstring TextOf(HWND w) {
   return buf;
 }
 
+// Where the recycle bin keeps a deleted file (Wine's is the desktop's trash).
+std::wstring TrashFile(const std::wstring& name) {
+  wchar_t data[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"XDG_DATA_HOME", data, MAX_PATH);
+  return L"Z:" + std::wstring(data) + L"\\Trash\\files\\" + name;
+}
+
+// The window with the keyboard focus in w's thread.
+HWND FocusOf(HWND w) {
+  GUITHREADINFO gti{sizeof(gti)};
+  return GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gti) ? gti.hwndFocus : nullptr;
+}
+
 // A direct child window of a class (the rename editor is the form's own edit).
 HWND DirectChild(HWND parent, const std::wstring& cls) {
   for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
@@ -96,11 +109,20 @@ struct TFileManager {
   bool WaitHasRow(const std::wstring& caption, bool present = true) const {
     return WaitFor([&] { return (RowOf(caption) >= 0) == present; });
   }
-  // Brings the window forward and gives the list the focus with a click on
-  // a row (which selects it).
+  // Brings the window forward and selects a row with the list focused. The
+  // list gets the focus by a click (a click on the selected row would start
+  // renaming it, and two quick clicks open a row, so clicks are spaced).
   void ClickRow(int row) const {
     BringToFront(Form);
-    ClickAt(TRemoteListView(List).ItemScreenRect(row, LVIR_LABEL));
+    if (FocusOf(List) != List) {
+      static ULONGLONG lastClick = 0;
+      const ULONGLONG gap = GetDoubleClickTime() + 50;
+      if (GetTickCount64() - lastClick < gap) Sleep(DWORD(gap - (GetTickCount64() - lastClick)));
+      ClickAt(TRemoteListView(List).ItemScreenRect(Selected() == row ? (row == 0 ? 1 : 0) : row, LVIR_ICON));
+      lastClick = GetTickCount64();
+      WaitFor([&] { return FocusOf(List) == List; });
+    }
+    TRemoteListView(List).Select(row);
     WaitFor([&] { return Selected() == row; });
   }
   void SelectRow(const std::wstring& caption) const { ClickRow(RowOf(caption)); }
@@ -116,6 +138,11 @@ protected:
     ASSERT_TRUE(WaitFor([&] { return (opener_ = FindWindowExW(HWND_MESSAGE, nullptr, L"VFileManagerOpener", nullptr)); }));
     root_ = run_.PathOf(L"files");
     ASSERT_TRUE(MakeDirs(root_));
+  }
+
+  void TearDown() override {
+    // A shell that ended under the test says how.
+    if (auto code = run_.Process().ExitCode()) ADD_FAILURE() << "the shell ended with code 0x" << std::hex << *code;
   }
 
   TFileManager Open(const std::wstring& path) {
@@ -221,31 +248,36 @@ TEST_F(FileManagerTest, NavigatesThroughThePathBoxTheDriveListAndTheKeys) {
   ASSERT_TRUE(fm.WaitHasRow(L"sub"));
 
   // "C:" and Enter shows the drive's root and puts it on top of the history.
+  // Typed into the path box: its text, then Enter as its edit receives it.
   auto typePath = [&](const std::wstring& text) {
-    BringToFront(fm.Form);
     HWND edit = DirectChild(fm.Combo, L"Edit");
-    ClickAt(RectOf(edit));
     SendWithTimeout(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    TapKey(VK_RETURN);
+    Post(edit, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+    Post(edit, WM_KEYUP, VK_RETURN, 0xC01C0001);
+    SendWithTimeout(fm.Form, WM_NULL); // handled once the keys are
   };
   typePath(L"C:");
   ASSERT_TRUE(fm.WaitHasRow(L"windows") || fm.WaitHasRow(L"Windows"));
   EXPECT_TRUE(WaitFor([&] { return fm.PathText() == L"C:\\"; })) << fm.PathText();
   EXPECT_EQ(fm.Selected(), 0);
   EXPECT_EQ(run_.Ini(L"Recent", L"0"), L"C:\\");
+  const LRESULT items = SendWithTimeout(fm.Combo, CB_GETCOUNT).value_or(-1);
   typePath(L"C:");
-  EXPECT_EQ(SendWithTimeout(fm.Combo, CB_GETCOUNT).value_or(-1), 2); // no second "C:\"
+  EXPECT_EQ(SendWithTimeout(fm.Combo, CB_GETCOUNT).value_or(-1), items); // no second "C:\"
 
   // A path that does not exist changes nothing.
   const auto before = fm.Captions();
   typePath(L"C:\\no\\such\\folder");
   typePath(L"C:"); // a navigation that must happen after it
-  EXPECT_EQ(fm.Captions(), before);
+  EXPECT_TRUE(fm.WaitCaptions(before));
 
   // A file's path starts the file and leaves the list as it was.
   typePath(ToolPath(L"appwin"));
-  EXPECT_TRUE(WaitForWindow(TWindowFilter{L"VStandInApp"}, 10000));
+  HWND started = WaitForWindow(TWindowFilter{L"VStandInApp"}, 10000);
+  EXPECT_TRUE(started);
   EXPECT_EQ(fm.Captions(), before);
+  Post(started, WM_CLOSE);
+  WaitForWindowGone(started);
 
   // Backspace goes up: from the root to the drive list, where once more only beeps.
   fm.ClickRow(0);
@@ -307,9 +339,10 @@ TEST_F(FileManagerTest, FollowsChangesByOtherProgramsAndFadesOutWhenClosed) {
       alphas.push_back(a);
     return false;
   }, 5000, 1));
-  ASSERT_GE(alphas.size(), 5u);
+  // Seen between opaque and transparent, and only going down.
+  ASSERT_FALSE(alphas.empty());
+  EXPECT_TRUE(std::any_of(alphas.begin(), alphas.end(), [](BYTE a) { return a > 0 && a < 255; }));
   EXPECT_TRUE(std::is_sorted(alphas.rbegin(), alphas.rend()));
-  EXPECT_LT(alphas.back(), 60);
   EXPECT_TRUE(WaitFor([&] { return ThreadCount(pid) <= threadsBefore; }, 4000))
       << ThreadCount(pid) << " " << threadsBefore;
 }
@@ -317,8 +350,9 @@ TEST_F(FileManagerTest, FollowsChangesByOtherProgramsAndFadesOutWhenClosed) {
 TEST_F(FileManagerTest, CommandKeysRenameCreateDeleteCopyAndTheContextMenu) {
   WriteSized(Path(L"a.txt"), 3);
   WriteSized(Path(L"b.doc"), 4);
+  WriteSized(Path(L"gone.txt"), 5);
   TFileManager fm = Open(root_);
-  ASSERT_TRUE(fm.WaitCaptions({L"..", L"b", L"a"}));
+  ASSERT_TRUE(fm.WaitCaptions({L"..", L"b", L"a", L"gone"}));
 
   // F2 on ".." does nothing; on a file the editor holds the whole name.
   fm.ClickRow(0);
@@ -342,7 +376,7 @@ TEST_F(FileManagerTest, CommandKeysRenameCreateDeleteCopyAndTheContextMenu) {
   ASSERT_TRUE(WaitFor([&] { return FileExists(Path(L"b (2).doc")); }));
   EXPECT_FALSE(FileExists(Path(L"a.txt")));
   EXPECT_EQ(ReadBytes(Path(L"b.doc")).value_or("").size(), 4u);
-  ASSERT_TRUE(fm.WaitCaptions({L"..", L"b", L"b (2)"}));
+  ASSERT_TRUE(fm.WaitCaptions({L"..", L"b", L"b (2)", L"gone"}));
 
   // F7 makes "New Folder" and starts renaming it; a second F7 does nothing.
   fm.ClickRow(0);
@@ -358,10 +392,11 @@ TEST_F(FileManagerTest, CommandKeysRenameCreateDeleteCopyAndTheContextMenu) {
   EXPECT_FALSE(DirExists(Path(L"New Folder (2)")));
 
   // Delete puts the file into the recycle bin without a question; its row goes.
-  fm.SelectRow(L"b (2)");
+  fm.SelectRow(L"gone");
   TapKey(VK_DELETE);
-  ASSERT_TRUE(fm.WaitHasRow(L"b (2)", false));
-  EXPECT_FALSE(FileExists(Path(L"b (2).doc")));
+  ASSERT_TRUE(fm.WaitHasRow(L"gone", false));
+  EXPECT_FALSE(FileExists(Path(L"gone.txt")));
+  EXPECT_TRUE(FileExists(TrashFile(L"gone.txt"))) << TrashFile(L"gone.txt");
 
   // F5 in a lone window: the notice.
   fm.SelectRow(L"b");

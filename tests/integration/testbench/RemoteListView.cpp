@@ -72,6 +72,17 @@ std::vector<std::wstring> TRemoteListView::Captions() const {
 }
 
 int TRemoteListView::Selected() const { return int(Ask(list_, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); }
+bool TRemoteListView::Select(int row) const {
+  if (!memory_) return false;
+  LVITEMW item{};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = item.stateMask;
+  if (!Write(&item, sizeof(item))) return false;
+  if (!Ask(list_, LVM_SETITEMSTATE, WPARAM(row), LPARAM(memory_))) return false;
+  Ask(list_, LVM_ENSUREVISIBLE, WPARAM(row), FALSE);
+  return true;
+}
+
 int TRemoteListView::TopIndex() const { return int(Ask(list_, LVM_GETTOPINDEX, 0, 0)); }
 int TRemoteListView::ColumnWidth(int column) const { return int(Ask(list_, LVM_GETCOLUMNWIDTH, WPARAM(column), 0)); }
 

@@ -29,6 +29,9 @@ public:
   std::vector<std::wstring> Captions() const;
   // The first selected row, -1 when none.
   int Selected() const;
+  // Selects and focuses one row (the others lose the selection) and
+  // scrolls it into view, as the keyboard would.
+  bool Select(int row) const;
   int TopIndex() const;
   int ColumnWidth(int column) const;
   // A row's rectangle in the list's client area (LVIR_BOUNDS) or of its label.

@@ -394,7 +394,14 @@ void TfrmFileManager::lvFilesKeyDown(WORD& key, TShiftState shift) {
   } catch (const std::exception& e) {
     ShowTransparentMessage(L"Error during file operation", ExceptionMessage(e), 1);
   }
-  if (refreshPending_ && Handle()) PostMessageW(Handle(), WM_FOLDER_CHANGED, 0, 0);
+  RefreshDeferred();
+}
+
+void TfrmFileManager::RefreshDeferred() {
+  // Changes that arrived during a file operation were put off; the source
+  // and the destination window read their folders now.
+  for (TfrmFileManager* w : g_windows)
+    if (w->refreshPending_ && w->Handle()) PostMessageW(w->Handle(), WM_FOLDER_CHANGED, 0, 0);
 }
 
 void TfrmFileManager::RunCommand(TFileCommand command) {
@@ -505,6 +512,7 @@ void TfrmFileManager::pmContextPopup() {
   } catch (const std::exception& e) {
     ShowTransparentMessage(L"Error during file operation", ExceptionMessage(e), 1);
   }
+  RefreshDeferred();
 }
 
 void TfrmFileManager::lvFilesEditing(int row) {
@@ -531,7 +539,7 @@ void TfrmFileManager::edFileNameKeyPress(wchar_t& ch) {
       const std::wstring from = SelectedItemPath(), to = AppendPathName(currentPath_, edFileName.Text());
       HideEditor();
       RenameFile(Handle(), from, to, true);
-      if (refreshPending_ && Handle()) PostMessageW(Handle(), WM_FOLDER_CHANGED, 0, 0);
+      RefreshDeferred();
       return;
     }
     HideEditor();

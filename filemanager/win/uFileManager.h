@@ -99,6 +99,7 @@ private:
   void cbPathKeyDown(WORD& key);
   void cbPathClick();
   void WMFolderChanged();
+  static void RefreshDeferred();
   void tmrFilesTimer();
   void ApplyFade();
   void NewFolder();

@@ -81,7 +81,6 @@ TfrmFileManager::TfrmFileManager()
   HelpContext = 16;
   DialogKeys = false; // the list wants Enter, Escape and the arrows
   Layered = true;
-  Unowned = true;
   // 520 x 400 client area at design, centred on the screen.
   RECT frame{0, 0, 520, 400};
   AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);

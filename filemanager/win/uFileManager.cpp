@@ -339,7 +339,9 @@ void TfrmFileManager::lvFilesDrawItem(int row, HDC dc, const TRect& r, TOwnerDra
   int x = r.Left + 5;
   for (int i = 0; i + 1 < FileColumnCount; ++i) {
     x += lvFiles.ColumnWidth(i);
-    DrawClipped(dc, texts[i + 1], x, r.Top + 2, x, x + lvFiles.ColumnWidth(i + 1) + 1, r.Top, r.Bottom);
+    // Clipped at its own column's right edge: a long date would otherwise
+    // run into the description.
+    DrawClipped(dc, texts[i + 1], x, r.Top + 2, x, x + lvFiles.ColumnWidth(i + 1) - 5, r.Top, r.Bottom);
   }
 }
 

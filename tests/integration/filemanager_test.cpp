@@ -21,10 +21,6 @@ std::wstring Lower(std::wstring s) {
   return s;
 }
 
-bool Contains(const std::vector<std::wstring>& v, const std::wstring& s) {
-  return std::find(v.begin(), v.end(), s) != v.end();
-}
-
 INPUT MouseAt(POINT p, DWORD flags) {
   INPUT in{};
   in.type = INPUT_MOUSE;
@@ -135,6 +131,8 @@ protected:
     TShellOptions o;
     o.Args = L"/debug";
     ASSERT_TRUE(run_.Start(o));
+    // The desktop appears at the clock's first tick, above what was open then.
+    ASSERT_TRUE(WaitForWindow(TWindowFilter{L"TfrmDesktop", std::nullopt, false, run_.Process().Pid(), true}));
     ASSERT_TRUE(WaitFor([&] { return (opener_ = FindWindowExW(HWND_MESSAGE, nullptr, L"VFileManagerOpener", nullptr)); }));
     root_ = run_.PathOf(L"files");
     ASSERT_TRUE(MakeDirs(root_));
@@ -155,6 +153,14 @@ protected:
     fm.List = FindChildOfClass(fm.Form, L"SysListView32");
     fm.Combo = FindChildOfClass(fm.Form, L"ComboBox");
     EXPECT_TRUE(fm.List && fm.Combo);
+    return fm;
+  }
+
+  // A second window opens where the first one is; moved right and down, it
+  // leaves the first one's names free for clicks.
+  TFileManager OpenSecond(const std::wstring& path) {
+    TFileManager fm = Open(path);
+    if (fm.Form) SetWindowPos(fm.Form, nullptr, 480, 320, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return fm;
   }
 
@@ -401,13 +407,16 @@ TEST_F(FileManagerTest, CommandKeysRenameCreateDeleteCopyAndTheContextMenu) {
   // F5 in a lone window: the notice.
   fm.SelectRow(L"b");
   TapKey(VK_F5);
-  EXPECT_TRUE(WaitForWindow(TWindowFilter{L"TfrmShowMessTransp", std::nullopt, false, run_.Process().Pid(), true}));
+  HWND notice = WaitForWindow(TWindowFilter{L"TfrmShowMessTransp", std::nullopt, false, run_.Process().Pid(), true});
+  ASSERT_TRUE(notice);
+  // It stays until the mouse has been over it; moved off the list, it takes no clicks meant for the rows.
+  SetWindowPos(notice, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
   // F5 with a second window: the copy lands in the other window's folder; a
   // copy onto an existing name asks, and "No" leaves both files.
   ASSERT_TRUE(MakeDirs(Path(L"other")));
   WriteSized(Path(L"other\\b.doc"), 9);
-  TFileManager other = Open(Path(L"other"));
+  TFileManager other = OpenSecond(Path(L"other"));
   ASSERT_TRUE(other.WaitCaptions({L"..", L"b"}));
   WriteSized(Path(L"c.txt"), 7);
   ASSERT_TRUE(fm.WaitHasRow(L"c"));
@@ -423,10 +432,15 @@ TEST_F(FileManagerTest, CommandKeysRenameCreateDeleteCopyAndTheContextMenu) {
   ASSERT_TRUE(WaitForWindowGone(ask));
   EXPECT_EQ(ReadBytes(Path(L"other\\b.doc")).value_or("").size(), 9u);
   EXPECT_EQ(ReadBytes(Path(L"b.doc")).value_or("").size(), 4u);
-  // F6 moves.
+  // F6 moves; onto the copy made above it asks too, and "Yes" replaces it.
+  WriteSized(Path(L"c.txt"), 8);
   fm.SelectRow(L"c");
   TapKey(VK_F6);
+  ask = WaitForWindow(TWindowFilter{L"#32770", L"Confirm file replace"});
+  ASSERT_TRUE(ask);
+  SendWithTimeout(ask, WM_COMMAND, IDYES);
   ASSERT_TRUE(fm.WaitHasRow(L"c", false));
+  EXPECT_EQ(ReadBytes(Path(L"other\\c.txt")).value_or("").size(), 8u);
   EXPECT_FALSE(FileExists(Path(L"c.txt")));
   EXPECT_TRUE(FileExists(Path(L"other\\c.txt")));
 
@@ -435,6 +449,7 @@ TEST_F(FileManagerTest, CommandKeysRenameCreateDeleteCopyAndTheContextMenu) {
   RightClickAt(TRemoteListView(fm.List).ItemScreenRect(0, LVIR_LABEL));
   TapKey(VK_ESCAPE);
   for (int i = 0; i < 2; ++i) {
+    BringToFront(fm.Form);
     RightClickAt(TRemoteListView(fm.List).ItemScreenRect(fm.RowOf(L"b"), LVIR_LABEL));
     ASSERT_TRUE(WaitForWindow(TWindowFilter{L"#32768"}));
     if (i == 0) SaveScreenshot(L"filemanager-menu");
@@ -455,7 +470,7 @@ TEST_F(FileManagerTest, ALongCopyLeavesTheTaskbarAnswering) {
   }
   ASSERT_TRUE(MakeDirs(Path(L"to")));
   TFileManager fm = Open(root_);
-  TFileManager to = Open(Path(L"to"));
+  TFileManager to = OpenSecond(Path(L"to"));
   ASSERT_TRUE(fm.WaitHasRow(L"huge"));
   fm.SelectRow(L"huge");
   HWND taskbar = FindTopWindow(TWindowFilter{L"TfrmTaskbar", std::nullopt, false, run_.Process().Pid()});

@@ -460,6 +460,27 @@ TEST_F(FileManagerTest, CommandKeysRenameCreateDeleteCopyAndTheContextMenu) {
   EXPECT_EQ(run_.Ini(L"Bookmarks", L"1"), L"");
 }
 
+TEST_F(FileManagerTest, NamesOutsideTheCodePageAreListedRenamedAndDeleted) {
+  const std::wstring omega = L"\u03A9mega", japanese = L"\u65E5\u672C";
+  WriteSized(Path(omega + L".txt"), 2);
+  TFileManager fm = Open(root_);
+  ASSERT_TRUE(fm.WaitCaptions({L"..", omega}));
+
+  fm.SelectRow(omega);
+  TapKey(VK_F2);
+  ASSERT_TRUE(WaitFor([&] { return fm.Editor() && IsWindowVisible(fm.Editor()); }));
+  EXPECT_EQ(TextOf(fm.Editor()), omega + L".txt");
+  SendWithTimeout(fm.Editor(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>((japanese + L".txt").c_str()));
+  TapKey(VK_RETURN);
+  ASSERT_TRUE(fm.WaitCaptions({L"..", japanese}));
+  EXPECT_TRUE(FileExists(Path(japanese + L".txt")));
+
+  fm.SelectRow(japanese);
+  TapKey(VK_DELETE);
+  ASSERT_TRUE(fm.WaitCaptions({L".."}));
+  EXPECT_FALSE(FileExists(Path(japanese + L".txt")));
+}
+
 TEST_F(FileManagerTest, ALongCopyLeavesTheTaskbarAnswering) {
   constexpr LONGLONG kSize = 600ll << 20;
   {

@@ -30,14 +30,15 @@ endforeach()
 list(FILTER VWIN_SOURCES EXCLUDE REGEX "_main\\.cpp$")
 add_library(vwin STATIC ${VWIN_SOURCES})
 target_link_libraries(vwin PUBLIC vcore trapline
-  comctl32 shell32 ole32 oleaut32 uuid gdi32 user32 kernel32 advapi32 psapi shlwapi msimg32 mpr powrprof windowscodecs htmlhelp wtsapi32 oleacc)
+  comctl32 shell32 ole32 oleaut32 uuid gdi32 user32 kernel32 advapi32 psapi shlwapi msimg32 mpr powrprof windowscodecs oleacc wtsapi32)
 
 # The program icon is drawn at build time like the other icons.
 set(VSHELL_GEN ${CMAKE_BINARY_DIR}/gen)
 add_custom_command(OUTPUT ${VSHELL_GEN}/v_shell.ico ${VSHELL_GEN}/Taskmgr.ico
   COMMAND python3 ${CMAKE_SOURCE_DIR}/data/tools/make_icons.py ${VSHELL_GEN}
   DEPENDS ${CMAKE_SOURCE_DIR}/data/tools/make_icons.py)
-set_source_files_properties(data/v_shell.rc PROPERTIES OBJECT_DEPENDS "${VSHELL_GEN}/v_shell.ico;${CMAKE_SOURCE_DIR}/data/v_shell.manifest")
+set_source_files_properties(data/v_shell.rc PROPERTIES OBJECT_DEPENDS
+  "${VSHELL_GEN}/v_shell.ico;${CMAKE_SOURCE_DIR}/data/v_shell.manifest;${CMAKE_SOURCE_DIR}/data/help/topics.txt")
 add_executable(v_shell WIN32 startup/win/v_shell_main.cpp data/v_shell.rc)
 target_include_directories(v_shell PRIVATE ${VSHELL_GEN} ${CMAKE_SOURCE_DIR}/data)
 target_link_libraries(v_shell PRIVATE vwin)
@@ -107,6 +108,14 @@ if(VSHELL_TESTS AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
     endif()
     list(APPEND VSHELL_TOOLS tool_${name})
   endforeach()
+
+  # A shell service object the tray test registers (an in-process COM server).
+  add_library(tool_serviceobject SHARED ${CMAKE_SOURCE_DIR}/tests/integration/tools/com/serviceobject.cpp)
+  set_target_properties(tool_serviceobject PROPERTIES OUTPUT_NAME serviceobject PREFIX ""
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+  target_link_libraries(tool_serviceobject PRIVATE ole32 oleaut32 uuid)
+  target_link_options(tool_serviceobject PRIVATE ${VSHELL_STATIC_RUNTIME})
+  list(APPEND VSHELL_TOOLS tool_serviceobject)
 
   # The help file of the forms demo, compiled from a few pages of our own.
   find_program(CHMCMD chmcmd)

@@ -46,7 +46,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   InitCommonControlsEx(&icc);
 
   InitLanguages();
-  app.SetTitle(L"Velmora Shell Replacement");
+  app.SetTitle(kApplicationTitle);
   // Checked before the taskbar ends the standard shell.
   if (!DataFolderWritable(ConfigFileName(), LogFileName())) {
     RefuseUnwritableDataFolder(ExeFolder());
@@ -59,9 +59,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   app.CreateForm<TfrmStart>();
   app.CreateForm<TfrmAbout>();
   app.CreateForm<TfrmSettings>();
+  app.OnNotice = ShowTransparentMessage;
   // A shell asked to end during its start (a skin file that cannot be loaded)
   // starts no programs; its main form's shutdown runs when the forms go.
-  app.OnNotice = ShowTransparentMessage;
   if (!app.Terminated()) {
     // Tests open file manager windows through it; users through the start panel.
     if (app.DebugSwitch()) CreateFileManagerOpener();

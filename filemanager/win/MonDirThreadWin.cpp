@@ -66,14 +66,14 @@ DWORD WINAPI MonitorThreadProc(LPVOID param) {
 
 TMonDirThread* StartMonDirThread(const std::wstring& folder, HWND target) {
   auto* monitor = new TMonDirThread(folder, reinterpret_cast<std::uintptr_t>(target), std::make_unique<TWinDirWatcher>());
-  HANDLE thread = CreateThread(nullptr, 0, MonitorThreadProc, monitor, CREATE_SUSPENDED, nullptr);
+  // Nobody waits for the thread: its handle goes when this function returns.
+  TKernelHandle thread(CreateThread(nullptr, 0, MonitorThreadProc, monitor, CREATE_SUSPENDED, nullptr));
   if (!thread) {
     const DWORD code = GetLastError();
     delete monitor;
     throw std::runtime_error("Cannot start the folder monitor: " + Utf8FromWide(SystemErrorMessage(code)));
   }
-  SetThreadPriority(thread, THREAD_PRIORITY_HIGHEST);
-  ResumeThread(thread);
-  CloseHandle(thread); // nobody waits for it
+  SetThreadPriority(thread.get(), THREAD_PRIORITY_HIGHEST);
+  ResumeThread(thread.get());
   return monitor;
 }

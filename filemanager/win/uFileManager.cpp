@@ -612,6 +612,9 @@ TfrmFileManager& OpenFileManager(const std::wstring& path) {
 
 namespace {
 
+// Lives until the program ends.
+TWindowHandle g_opener;
+
 LRESULT CALLBACK OpenerProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_COPYDATA) {
     const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lp);
@@ -636,6 +639,5 @@ void CreateFileManagerOpener() {
   wc.hInstance = Application().ModuleHandle();
   wc.lpszClassName = L"VFileManagerOpener";
   RegisterClassW(&wc);
-  // Lives until the program ends.
-  CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  g_opener.reset(CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr));
 }

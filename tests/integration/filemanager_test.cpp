@@ -462,7 +462,11 @@ TEST_F(FileManagerTest, CommandKeysRenameCreateDeleteCopyAndTheContextMenu) {
 
 TEST_F(FileManagerTest, NamesOutsideTheCodePageAreListedRenamedAndDeleted) {
   const std::wstring omega = L"\u03A9mega", japanese = L"\u65E5\u672C";
-  WriteSized(Path(omega + L".txt"), 2);
+  {
+    // Made through the wide call: the bench's file helpers take ANSI paths.
+    TFileHandle f(CreateFileW(Path(omega + L".txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    ASSERT_TRUE(f.get() != INVALID_HANDLE_VALUE);
+  }
   TFileManager fm = Open(root_);
   ASSERT_TRUE(fm.WaitCaptions({L"..", omega}));
 
@@ -473,12 +477,12 @@ TEST_F(FileManagerTest, NamesOutsideTheCodePageAreListedRenamedAndDeleted) {
   SendWithTimeout(fm.Editor(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>((japanese + L".txt").c_str()));
   TapKey(VK_RETURN);
   ASSERT_TRUE(fm.WaitCaptions({L"..", japanese}));
-  EXPECT_TRUE(FileExists(Path(japanese + L".txt")));
+  EXPECT_NE(GetFileAttributesW(Path(japanese + L".txt").c_str()), INVALID_FILE_ATTRIBUTES);
 
   fm.SelectRow(japanese);
   TapKey(VK_DELETE);
   ASSERT_TRUE(fm.WaitCaptions({L".."}));
-  EXPECT_FALSE(FileExists(Path(japanese + L".txt")));
+  EXPECT_EQ(GetFileAttributesW(Path(japanese + L".txt").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(FileManagerTest, ALongCopyLeavesTheTaskbarAnswering) {

@@ -47,6 +47,28 @@ add_executable(shellback shellback/win/shellback_main.cpp)
 target_link_libraries(shellback PRIVATE vwin)
 target_link_options(shellback PRIVATE ${VSHELL_STATIC_RUNTIME} -municode)
 
+# Plug-ins: plain DLLs named ".plg" whose exports carry no stdcall decoration
+# (--kill-at), so that i686 and x86_64 plug-ins export the same names.
+function(vshell_plugin target source outdir outname)
+  add_library(${target} SHARED ${source})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".plg" OUTPUT_NAME ${outname}
+    RUNTIME_OUTPUT_DIRECTORY ${outdir})
+  target_compile_definitions(${target} PRIVATE ${ARGN})
+  target_link_options(${target} PRIVATE ${VSHELL_STATIC_RUNTIME} -Wl,--kill-at)
+  target_link_libraries(${target} PRIVATE shell32 user32 kernel32)
+endfunction()
+# The samples ship in dist/Plugins.
+vshell_plugin(plugin_menu_sample plugins/samples/menu_sample.cpp ${CMAKE_BINARY_DIR}/dist/Plugins MenuSample)
+vshell_plugin(plugin_failing_sample plugins/samples/failing_sample.cpp ${CMAKE_BINARY_DIR}/dist/Plugins FailingSample)
+# The tests' variants go to tools/plugins; tests copy the ones they need.
+set(VSHELL_TEST_PLUGINS "")
+foreach(variant "recorder" "noinfo;TP_NO_GETINFO" "noinit;TP_NO_INIT" "initfail;TP_INIT_FAILS" "faultinit;TP_INIT_FAULTS")
+  list(POP_FRONT variant name)
+  vshell_plugin(testplugin_${name} tests/integration/plugins/testplugin.cpp ${CMAKE_BINARY_DIR}/tools/plugins ${name} ${variant})
+  list(APPEND VSHELL_TEST_PLUGINS testplugin_${name})
+endforeach()
+
 # dist/: the folder a Windows user copies as it is.
 set(VSHELL_DIST ${CMAKE_BINARY_DIR}/dist)
 add_custom_target(dist ALL
@@ -55,6 +77,7 @@ add_custom_target(dist ALL
   COMMAND bash ${CMAKE_SOURCE_DIR}/data/make-data.sh ${VSHELL_DIST}
   DEPENDS v_shell shellback trapline
   COMMENT "Assembling dist folder")
+add_dependencies(dist plugin_menu_sample plugin_failing_sample ${VSHELL_TEST_PLUGINS})
 
 if(VSHELL_TESTS AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   enable_testing()

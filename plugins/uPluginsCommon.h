@@ -23,6 +23,13 @@
  * Init returns but not their texts: every Caption must stay valid until Done
  * has been called.
  *
+ * "GetLastError" is also a system function that windows.h declares, so a
+ * plug-in defines its own under another name and exports it under this one:
+ *   VPLUGIN_EXPORT_AS(GetLastError, MyGetLastError, 0)
+ * (the last argument is the size of the arguments in bytes, which 32-bit
+ * stdcall names carry). VPLUGIN_EXPORT_AS works with GCC and Clang; with
+ * other compilers use a .def file line "GetLastError=MyGetLastError".
+ *
  * Layout: packed little-endian records. On 32-bit Windows every field is 32
  * bits wide (the sizes below are checked); on 64-bit Windows the text, icon
  * and address fields are 64 bits wide, so Size tells the records apart.
@@ -47,6 +54,14 @@ typedef wchar_t TPluginChar;
 /* Only the host's portable tests build without Windows. */
 #define VPLUGIN_CALL
 typedef uint16_t TPluginChar;
+#endif
+
+#if defined(__GNUC__) && defined(__i386__)
+#define VPLUGIN_EXPORT_AS(exportName, cName, argBytes) \
+  __asm__(".section .drectve\n\t.ascii \" -export:" #exportName "=" #cName "@" #argBytes "\"\n\t.text");
+#elif defined(__GNUC__)
+#define VPLUGIN_EXPORT_AS(exportName, cName, argBytes) \
+  __asm__(".section .drectve\n\t.ascii \" -export:" #exportName "=" #cName "\"\n\t.text");
 #endif
 
 #define VPLUGIN_MENU_CLICK 0x202u

@@ -22,9 +22,10 @@ EXPORT uint8_t VPLUGIN_CALL Init(TPluginInitRec*) { return 0; }
 EXPORT void VPLUGIN_CALL Done() {}
 
 // The text is the caller's until it gives it back with FreeMemory(text, 2).
-EXPORT const TPluginChar* VPLUGIN_CALL GetLastError() {
+extern "C" const TPluginChar* VPLUGIN_CALL SampleGetLastError() {
   static const wchar_t kText[] = L"This sample plug-in always refuses to start.";
   auto* copy = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), 0, sizeof kText));
   if (copy) lstrcpynW(copy, kText, sizeof kText / sizeof kText[0]);
   return copy;
 }
+VPLUGIN_EXPORT_AS(GetLastError, SampleGetLastError, 0)

@@ -54,7 +54,8 @@ EXPORT uint8_t VPLUGIN_CALL Init(TPluginInitRec* rec) {
 
 EXPORT void VPLUGIN_CALL Done() { g_update = nullptr; }
 
-EXPORT const TPluginChar* VPLUGIN_CALL GetLastError() { return L""; }
+extern "C" const TPluginChar* VPLUGIN_CALL SampleGetLastError() { return L""; }
+VPLUGIN_EXPORT_AS(GetLastError, SampleGetLastError, 0)
 
 EXPORT void VPLUGIN_CALL MenuActionHandler(uint32_t id, uint32_t) {
   switch (id) {

@@ -2,6 +2,8 @@
 
 #include "startup/win/AppPaths.h"
 #include "startup/win/OsServicesWin.h"
+#include "settings/SkinScheme.h"
+#include "settings/win/SkinColorsWin.h"
 #include "taskbar/TaskTextColors.h"
 #include "taskbar/win/uMain.h"
 #include "ui/win/Application.h"
@@ -43,8 +45,11 @@ void TfrmSettings::cbSkinClick() {
     f->RealignTree();
     if (f->Handle()) RedrawWindow(f->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
   }
+  const TSkinScheme scheme = SkinSchemeByName(SkinName);
+  if (frmTaskbar && frmTaskbar->RunUnderExplorer) ApplySkinSystemColors(scheme);
   if (frmTaskbar) {
-    TTaskTextColors colors = TaskTextColorsForSkin(SkinName);
+    TTaskTextColors colors =
+        TaskTextColorsOf(TForm::SharedSkin(), {scheme.PanelTextColor, scheme.PanelSelTextColor});
     frmTaskbar->SetTaskTextColors(colors.Normal, colors.Active);
     frmTaskbar->ApplyWorkArea();
   }

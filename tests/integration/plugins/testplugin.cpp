@@ -26,7 +26,7 @@ TPluginInfo g_info = {};
 TUpdatePluginMenuItem g_update = nullptr;
 const TPluginGUID kId = {0x7e57c0de, 0x0001, 0x0002, {3, 4, 5, 6, 7, 8, 9, 10}};
 
-TMenuDescr g_menu[] = {
+[[maybe_unused]] TMenuDescr g_menu[] = {
     {1, 0, L"A", 0}, {2, 1, L"B", 0}, {3, 0, L"C", 0}, {7, 3, L"Seven", 0}, {13, 0, L"Fault", 0},
 };
 
@@ -79,6 +79,7 @@ EXPORT void VPLUGIN_CALL FreeMemory(void*, uint32_t kind) { Record(L"FreeMemory 
 EXPORT uint8_t VPLUGIN_CALL Init(TPluginInitRec* rec) {
   Record(L"Init");
 #if defined(TP_INIT_FAULTS)
+  (void)rec;
   return uint8_t(ReadZero());
 #elif defined(TP_INIT_FAILS)
   (void)rec;
@@ -94,7 +95,8 @@ EXPORT uint8_t VPLUGIN_CALL Init(TPluginInitRec* rec) {
 
 EXPORT void VPLUGIN_CALL Done() { Record(L"Done"); }
 
-EXPORT const TPluginChar* VPLUGIN_CALL GetLastError() { return L"Test plug-in: Init refused"; }
+extern "C" const TPluginChar* VPLUGIN_CALL TestGetLastError() { return L"Test plug-in: Init refused"; }
+VPLUGIN_EXPORT_AS(GetLastError, TestGetLastError, 0)
 
 EXPORT void VPLUGIN_CALL MenuActionHandler(uint32_t id, uint32_t code) {
   Record(L"Action " + std::to_wstring(id) + L" " + std::to_wstring(code));

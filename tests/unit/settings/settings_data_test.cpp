@@ -4,6 +4,7 @@
 #include "fakes/OsFakes.h"
 #include "settings/SettingsData.h"
 #include "settings/SkinScheme.h"
+#include "taskbar/TaskTextColors.h"
 
 using ::testing::ElementsAre;
 
@@ -156,4 +157,15 @@ TEST(SkinScheme, ColumnsChosenByTheExactName) {
     EXPECT_EQ(s.SysColors, other.SysColors);
   }
   EXPECT_EQ(other.PanelTextColor, RGBColor(96, 129, 35));
+}
+
+TEST(TaskTextColors, FromTheSkinsTaskButtonLookWhereItGivesThem) {
+  const TTaskTextColors fallback{RGBColor(1, 2, 3), RGBColor(4, 5, 6)};
+  TSkinData skin;
+  skin.LoadFromText("[Skin]\n[panel]\nText=9,9,9\nTextDown=8,8,8\n");
+  EXPECT_EQ(TaskTextColorsOf(skin, fallback), fallback) << "the panel look is no task button look";
+  skin.LoadFromText("[Skin]\n[resizebutton]\nText=0,0,0\n");
+  EXPECT_EQ(TaskTextColorsOf(skin, fallback), (TTaskTextColors{RGBColor(0, 0, 0), RGBColor(4, 5, 6)}));
+  skin.LoadFromText("[Skin]\n[resizebutton]\nText=#00FF00\nTextDown=255,255,255\n");
+  EXPECT_EQ(TaskTextColorsOf(skin, fallback), (TTaskTextColors{RGBColor(0, 255, 0), RGBColor(255, 255, 255)}));
 }

@@ -4,6 +4,11 @@
 
 namespace {
 HWND H(TWindowId w) { return reinterpret_cast<HWND>(w); }
+
+BOOL CALLBACK CollectWindow(HWND w, LPARAM p) {
+  reinterpret_cast<std::vector<TWindowId>*>(p)->push_back(reinterpret_cast<TWindowId>(w));
+  return TRUE;
+}
 } // namespace
 
 bool TWinDesktopWindows::IsVisible(TWindowId w) { return IsWindowVisible(H(w)); }
@@ -14,11 +19,6 @@ bool TWinDesktopWindows::Exists(TWindowId w) { return IsWindow(H(w)); }
 
 std::vector<TWindowId> TopLevelWindowIds() {
   std::vector<TWindowId> out;
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        reinterpret_cast<std::vector<TWindowId>*>(p)->push_back(reinterpret_cast<TWindowId>(w));
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&out));
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&out));
   return out;
 }

@@ -14,37 +14,6 @@
 namespace {
 
 const wchar_t kWinlogon[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
-const wchar_t kColors[] = L"Control Panel\\Colors";
-const std::array<const wchar_t*, 5> kNames = {L"ActiveTitle", L"GradientActiveTitle", L"TitleText", L"Hilight",
-                                              L"HilightText"};
-const std::array<int, 5> kSlots = {COLOR_ACTIVECAPTION, COLOR_GRADIENTACTIVECAPTION, COLOR_CAPTIONTEXT,
-                                   COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT};
-using TColors = std::array<COLORREF, 5>;
-
-struct TSessionState {
-  TColors Colors{};
-  int Arrange = -1; // of minimised windows
-};
-
-// As a fresh process sees them: Wine keeps these per process once read, so
-// our own GetSysColor would not show what the restore tool changed.
-TSessionState SessionState() {
-  TSessionState s;
-  std::wstring out = JoinPath(L"C:\\vtest", L"session-state.txt");
-  DeleteFileW(out.c_str());
-  TProcess q = TProcess::Start(ToolPath(L"sysquery"), L"\"" + out + L"\"");
-  if (!q.WaitExit() || q.ExitCode() != 0u) return s;
-  std::vector<std::wstring> lines = ReadAnsiLines(out);
-  if (lines.empty()) return s;
-  swscanf(lines[0].c_str(), L"%lu %lu %lu %lu %lu %d", &s.Colors[0], &s.Colors[1], &s.Colors[2], &s.Colors[3],
-          &s.Colors[4], &s.Arrange);
-  return s;
-}
-void SetSessionColors(const TColors& c) { SetSysColors(int(c.size()), kSlots.data(), c.data()); }
-
-std::wstring ColorText(COLORREF c) {
-  return std::to_wstring(GetRValue(c)) + L" " + std::to_wstring(GetGValue(c)) + L" " + std::to_wstring(GetBValue(c));
-}
 
 std::wstring DesktopLink() {
   wchar_t path[MAX_PATH] = {};
@@ -60,19 +29,14 @@ std::vector<HWND> StandInExplorers() { return FindTopWindows(TWindowFilter{TShel
 class TSessionGuard {
 public:
   TSessionGuard() {
-    TSessionState state = SessionState();
-    colors_ = state.Colors;
-    for (size_t i = 0; i < kNames.size(); ++i) registry_[i] = RegReadString(HKEY_CURRENT_USER, kColors, kNames[i]);
     shellLM_ = RegReadString(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell");
     shellCU_ = RegReadString(HKEY_CURRENT_USER, kWinlogon, L"Shell");
     metrics_.cbSize = sizeof metrics_;
     SystemParametersInfoW(SPI_GETMINIMIZEDMETRICS, sizeof metrics_, &metrics_, 0);
-    metrics_.iArrange = state.Arrange;
+    metrics_.iArrange = colors_.Before().Arrange;
   }
   ~TSessionGuard() {
     for (HWND w : StandInExplorers()) TerminatePid(DescribeWindow(w).Pid);
-    SetSessionColors(colors_);
-    for (size_t i = 0; i < kNames.size(); ++i) Put(HKEY_CURRENT_USER, kColors, kNames[i], registry_[i]);
     Put(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell", shellLM_);
     Put(HKEY_CURRENT_USER, kWinlogon, L"Shell", shellCU_);
     SystemParametersInfoW(SPI_SETMINIMIZEDMETRICS, sizeof metrics_, &metrics_, SPIF_UPDATEINIFILE);
@@ -84,8 +48,7 @@ private:
     if (v) RegWriteString(root, key, name, *v);
     else RegDeleteValueOf(root, key, name);
   }
-  TColors colors_;
-  std::array<std::optional<std::wstring>, 5> registry_;
+  TSessionColorsGuard colors_;
   std::optional<std::wstring> shellLM_, shellCU_;
   MINIMIZEDMETRICS metrics_{};
 };

@@ -1,0 +1,87 @@
+// Start-up of the shell against a one-window program started the same way:
+// the time from CreateProcess to a visible main window, and the working set
+// five seconds later. Both are printed as ratios to the one-window program
+// (the median of a few rounds each, taken alternately in one run).
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "testbench/Bench.h"
+
+namespace {
+
+struct TSample {
+  double Millis = 0;
+  double Megabytes = 0;
+};
+
+double Now() {
+  LARGE_INTEGER f, c;
+  QueryPerformanceFrequency(&f);
+  QueryPerformanceCounter(&c);
+  return double(c.QuadPart) * 1000.0 / double(f.QuadPart);
+}
+
+// Starts exe, waits for a visible window of class cls, lets it settle for
+// five seconds, reads its working set, then ends it with end.
+std::optional<TSample> Measure(const std::wstring& exe, const std::wstring& args, const std::wstring& dir,
+                               const std::wstring& cls, const std::function<void(TProcess&, HWND)>& end) {
+  TSample s;
+  const double start = Now();
+  TProcess p = TProcess::Start(exe, args, dir);
+  HWND w = WaitForWindow(TWindowFilter{cls, std::nullopt, false, p.Pid(), true}, 30000);
+  if (!w) return std::nullopt;
+  s.Millis = Now() - start;
+  Sleep(5000); // the figure asked for is the working set after five seconds, not a wait for a state
+  PROCESS_MEMORY_COUNTERS pmc{sizeof(pmc)};
+  if (!GetProcessMemoryInfo(p.Handle(), &pmc, sizeof(pmc))) return std::nullopt;
+  s.Megabytes = double(pmc.WorkingSetSize) / (1024.0 * 1024.0);
+  end(p, w);
+  return s;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main() {
+  // As the session's shell: an anchor window of ours, no explorer.exe.
+  TShellRun run(L"bench_startup");
+  TTestWindow anchor;
+  if (!EndExplorer()) {
+    std::printf("explorer.exe could not be ended\n");
+    return 1;
+  }
+  const int rounds = 3;
+  std::vector<double> shellMs, shellMb, oneMs, oneMb;
+  for (int i = 0; i < rounds; ++i) {
+    auto one = Measure(ToolPath(L"appwin"), L"/caption:One window", ToolsDir(), L"VStandInApp",
+                       [](TProcess& p, HWND w) {
+                         Post(w, WM_CLOSE);
+                         if (!p.WaitExit(5000)) p.Kill();
+                       });
+    auto shell = Measure(run.ExePath(), L"", run.Dir(), TShellRun::kTaskbarClass, [](TProcess& p, HWND w) {
+      Post(w, WM_QUERYENDSESSION, 1, 0);
+      if (!p.WaitExit(10000)) p.Kill();
+    });
+    if (!one || !shell) {
+      std::printf("a program did not show its window\n");
+      return 1;
+    }
+    oneMs.push_back(one->Millis);
+    oneMb.push_back(one->Megabytes);
+    shellMs.push_back(shell->Millis);
+    shellMb.push_back(shell->Megabytes);
+  }
+  const double t1 = Median(oneMs), t = Median(shellMs), m1 = Median(oneMb), m = Median(shellMb);
+  std::printf("one-window program: %7.0f ms to its window, %5.1f MB working set after 5 s\n", t1, m1);
+  std::printf("v_shell.exe:        %7.0f ms to its taskbar, %5.1f MB working set after 5 s\n", t, m);
+  std::printf("ratios: time %.2f x, memory %.2f x (goals: at most 1.5 x and 1.3 x)\n", t / t1, m / m1);
+  return 0;
+}

@@ -100,6 +100,16 @@ bool TDeskAppList::IsMember(const std::wstring& modulePath, int chosen) const {
   return false;
 }
 
+std::vector<std::wstring> RunningProcessCaptions(const std::vector<std::wstring>& modulePaths) {
+  std::vector<std::wstring> out;
+  for (const std::wstring& raw : modulePaths) {
+    std::wstring path = Trim(raw);
+    if (path.empty() || path.find(L'?') != std::wstring::npos) continue;
+    if (std::find(out.begin(), out.end(), path) == out.end()) out.push_back(path);
+  }
+  return out;
+}
+
 TSettingsValues LoadSettingsValues(TIniFile& ini, const std::vector<std::wstring>& pluginFiles) {
   TSettingsValues v;
   v.Language = ini.ReadString(L"General", L"Language", L"English");

@@ -53,6 +53,11 @@ public:
   bool IsMember(const std::wstring& modulePath, int chosen) const;
 };
 
+// The items of "Add from run processes": the main module paths of the
+// running processes, trimmed, each once, without empty ones and without
+// those holding "?" (names the system could not give in full).
+std::vector<std::wstring> RunningProcessCaptions(const std::vector<std::wstring>& modulePaths);
+
 // --- Loading and saving ---
 
 struct TPluginRow {

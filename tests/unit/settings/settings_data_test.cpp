@@ -64,6 +64,11 @@ TEST(DeskAppList, MembershipOfDesktopsZeroToTwoHundredFiftyFive) {
   EXPECT_FALSE(DesktopOfLine(L"99999999999=c:\\x"));
 }
 
+TEST(DeskAppList, RunningProcessesOfferedOnceEach) {
+  EXPECT_THAT(RunningProcessCaptions({L" C:\\a.exe ", L"", L"C:\\a.exe", L"C:\\??\\b.exe", L"C:\\c.exe", L"c:\\A.exe"}),
+              ElementsAre(L"C:\\a.exe", L"C:\\c.exe", L"c:\\A.exe"));
+}
+
 namespace {
 
 // Records the steps of saving and the file's text at each of them.

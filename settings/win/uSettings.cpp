@@ -4,7 +4,6 @@
 #include "startup/win/OsServicesWin.h"
 #include "settings/SkinScheme.h"
 #include "settings/win/SkinColorsWin.h"
-#include "taskbar/TaskTextColors.h"
 #include "taskbar/win/uMain.h"
 #include "ui/win/Application.h"
 
@@ -41,16 +40,7 @@ void TfrmSettings::cbSkinClick() {
     MessageBoxW(nullptr, text.c_str(), Application().Title().c_str(), MB_OK | MB_ICONWARNING);
     Application().Terminate();
   }
-  for (TForm* f : Application().Forms()) {
-    f->RealignTree();
-    if (f->Handle()) RedrawWindow(f->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
-  }
-  const TSkinScheme scheme = SkinSchemeByName(SkinName);
-  if (frmTaskbar && frmTaskbar->RunUnderExplorer) ApplySkinSystemColors(scheme);
-  if (frmTaskbar) {
-    TTaskTextColors colors =
-        TaskTextColorsOf(TForm::SharedSkin(), {scheme.PanelTextColor, scheme.PanelSelTextColor});
-    frmTaskbar->SetTaskTextColors(colors.Normal, colors.Active);
-    frmTaskbar->ApplyWorkArea();
-  }
+  if (frmTaskbar && frmTaskbar->RunUnderExplorer) ApplySkinSystemColors(SkinSchemeByName(SkinName));
+  // Each form takes the skin in its own code, the taskbar last (its work area).
+  Application().NotifySkinChanged(SkinName);
 }

@@ -278,6 +278,11 @@ void TfrmTaskbar::ApplyWorkArea() {
   PlaceTaskbar();
 }
 
+void TfrmTaskbar::SetTimeFormat(const std::wstring& format) {
+  TimeFormat = format;
+  clockPattern_.Compile(TimeFormat, formats_);
+}
+
 void TfrmTaskbar::SkinChanged(const std::wstring& skinName) {
   TForm::SkinChanged(skinName);
   const TSkinScheme scheme = SkinSchemeByName(skinName);

@@ -1,0 +1,224 @@
+// The settings dialog and the plug-ins it loads, seen from outside: the
+// shell is started with test plug-ins in its Plugins folder (each appends
+// every call it gets to "<library>.calls"), the dialog is shown through the
+// "/debug" request and driven through its controls' windows, and the
+// notices are read from the transparent message windows.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "startup/win/OsServicesWin.h"
+#include "testbench/Bench.h"
+
+namespace {
+
+constexpr UINT WM_SETTINGS_DEBUG_SHOW = WM_USER + 202;
+
+std::wstring TextOf(HWND w) {
+  wchar_t text[512] = L"";
+  DWORD_PTR n = 0;
+  if (!SendMessageTimeoutW(w, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &n))
+    return L"";
+  return std::wstring(text, size_t(n));
+}
+
+std::vector<HWND> Descendants(HWND root) {
+  std::vector<HWND> out;
+  EnumChildWindows(
+      root, [](HWND w, LPARAM lp) {
+        reinterpret_cast<std::vector<HWND>*>(lp)->push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&out));
+  return out;
+}
+
+// The control of that class and text below root; inside, when given, the
+// group box of that caption.
+HWND Control(HWND root, const std::wstring& className, const std::wstring& text, const std::wstring& inside = L"") {
+  if (!inside.empty()) {
+    root = Control(root, L"Button", inside);
+    if (!root) return nullptr;
+  }
+  for (HWND w : Descendants(root))
+    if (_wcsicmp(ClassOf(w).c_str(), className.c_str()) == 0 && TextOf(w) == text) return w;
+  return nullptr;
+}
+
+void Click(HWND button) { SendWithTimeout(button, BM_CLICK, 0, 0, 10000); }
+
+// The texts of the shell's transparent message windows on screen: title
+// and text of each.
+std::vector<std::pair<std::wstring, std::wstring>> Messages(DWORD pid) {
+  std::vector<std::pair<std::wstring, std::wstring>> out;
+  for (HWND w : FindTopWindows(TWindowFilter{L"TfrmShowMessTransp", std::nullopt, false, pid, true})) {
+    std::vector<std::wstring> texts;
+    for (HWND c : Descendants(w)) texts.push_back(TextOf(c));
+    if (texts.size() >= 3) out.emplace_back(texts[1], texts[2]);
+  }
+  return out;
+}
+
+bool WaitForMessage(DWORD pid, const std::wstring& title, const std::wstring& text) {
+  return WaitFor([&] {
+    for (auto& [t, x] : Messages(pid))
+      if (t == title && (text.empty() || x.find(text) != std::wstring::npos)) return true;
+    return false;
+  }, 10000);
+}
+
+class SettingsDialog : public ::testing::Test {
+protected:
+  // A copy of a test plug-in in the run's Plugins folder, under a name of its own.
+  bool SeedPlugin(const std::wstring& variant, const std::wstring& name, bool checked) {
+    return run_.SeedCopy(JoinPath(ToolsDir(), L"plugins\\" + variant + L".plg"), L"Plugins\\" + name + L".plg") &&
+           run_.SeedIni(L"Plugins", name + L".plg", checked ? L"1" : L"0");
+  }
+  std::vector<std::wstring> Calls(const std::wstring& name) const {
+    return ReadAnsiLines(run_.PathOf(L"Plugins\\" + name + L".plg.calls"));
+  }
+  bool Start() {
+    TShellOptions o;
+    o.Args = L"/debug";
+    // The settings form is the last one made; the skin it applies ends in
+    // the taskbar's display change handling.
+    return run_.Start(o) && run_.WaitForLog(L"WMDisplayChange", 30000);
+  }
+  // The dialog, shown as the start panel's Settings action shows it.
+  HWND Show() {
+    HWND form = FindTopWindow(TWindowFilter{L"TfrmSettings", std::nullopt, false, run_.Process().Pid()});
+    if (!form || !Post(form, WM_SETTINGS_DEBUG_SHOW)) return nullptr;
+    return WaitFor([&] { return IsWindowVisible(form) != FALSE; }, 15000) ? form : nullptr;
+  }
+  DWORD Pid() { return run_.Process().Pid(); }
+
+  TShellRun run_;
+};
+
+} // namespace
+
+TEST_F(SettingsDialog, EnabledPluginsLoadAtStartFailuresAreReportedAndSavingReloadsThem) {
+  ASSERT_TRUE(SeedPlugin(L"recorder", L"one", true));
+  ASSERT_TRUE(SeedPlugin(L"recorder", L"two", true));
+  ASSERT_TRUE(SeedPlugin(L"recorder", L"three", true));
+  ASSERT_TRUE(SeedPlugin(L"recorder", L"unchecked", false));
+  ASSERT_TRUE(SeedPlugin(L"noinit", L"noinit", true));
+  ASSERT_TRUE(SeedPlugin(L"faultinit", L"faultinit", true));
+  ASSERT_TRUE(Start());
+
+  // Listed by every file, loaded only when checked.
+  for (const wchar_t* name : {L"one", L"two", L"three"})
+    EXPECT_TRUE(WaitFor([&] { return Calls(name) == std::vector<std::wstring>{L"FreeMemory 1", L"FreeMemory 1", L"Init"}; }, 30000))
+        << testing::PrintToString(Calls(name));
+  EXPECT_EQ(Calls(L"unchecked"), (std::vector<std::wstring>{L"FreeMemory 1"}));
+  EXPECT_TRUE(WaitForMessage(Pid(), L"Error plugin 'noinit' loading ...", SystemErrorMessage(127)));
+  EXPECT_TRUE(WaitForMessage(Pid(), L"Error plugin 'faultinit' loading ...", L"Access violation"));
+  SaveScreenshot(L"PluginLoadErrors");
+  // The fault did not take the shell down, and the faulting plug-in was told to end.
+  EXPECT_TRUE(SendWithTimeout(run_.Taskbar(), WM_NULL).has_value());
+  EXPECT_EQ(Calls(L"faultinit").back(), L"Done");
+
+  HWND form = Show();
+  ASSERT_TRUE(form);
+  HWND ok = Control(form, L"Button", L"OK");
+  ASSERT_TRUE(ok);
+  Click(ok);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(form); }));
+  for (const wchar_t* name : {L"one", L"two", L"three"}) {
+    auto calls = Calls(name);
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(std::vector<std::wstring>(calls.end() - 3, calls.end()),
+              (std::vector<std::wstring>{L"Done", L"FreeMemory 1", L"Init"}))
+        << name;
+  }
+  EXPECT_EQ(run_.Ini(L"Plugins", L"one.plg"), L"1");
+  EXPECT_EQ(run_.Ini(L"Plugins", L"unchecked.plg"), L"0");
+
+  ASSERT_TRUE(run_.Stop());
+  for (const wchar_t* name : {L"one", L"two", L"three"}) EXPECT_EQ(Calls(name).back(), L"Done") << name;
+}
+
+TEST_F(SettingsDialog, SavingWritesTheSectionsInOrderAndTheDesktopAndGroupRulesHold) {
+  ASSERT_TRUE(run_.SeedIni(L"Desktops", L"0", L"All"));
+  ASSERT_TRUE(run_.SeedIni(L"Desktops", L"1", L"Work"));
+  ASSERT_TRUE(run_.SeedIni(L"DeskApplications", L"0", L"1=c:\\windows\\notepad.exe"));
+  ASSERT_TRUE(run_.SeedText(L"Links\\Groups\\Tools\\keep.txt", L"x"));
+  ASSERT_TRUE(Start());
+  HWND form = Show();
+  ASSERT_TRUE(form);
+  WaitFor([&] { return IsWindowVisible(Control(form, L"Button", L"Groups")) != FALSE; });
+  SaveScreenshot(L"SettingsDialog");
+
+  // Desktop row 0 is selected at load; deleting it is refused.
+  Click(Control(form, L"Button", L"-", L"Virtual desktops"));
+  EXPECT_TRUE(WaitForMessage(Pid(), L"Destops editing", L"You can not delete this desktop."));
+
+  // A group name that leaves the groups folder is refused; a plain one is made.
+  HWND name = Control(form, L"Edit", L"Tools", L"Groups");
+  ASSERT_TRUE(name) << "the first group is shown";
+  SendWithTimeout(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"..\\x"));
+  Click(Control(form, L"Button", L"Add", L"Groups"));
+  EXPECT_TRUE(WaitForMessage(Pid(), L"Groups", L"cannot name a group"));
+  EXPECT_FALSE(DirExists(run_.PathOf(L"Links\\x")));
+  SendWithTimeout(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Games"));
+  Click(Control(form, L"Button", L"Add", L"Groups"));
+  EXPECT_TRUE(DirExists(run_.PathOf(L"Links\\Groups\\Games")));
+  // Deleting "..\Tools" would empty a folder outside: refused, nothing gone.
+  SendWithTimeout(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"..\\Groups\\Tools"));
+  Click(Control(form, L"Button", L"Delete", L"Groups"));
+  EXPECT_TRUE(FileExists(run_.PathOf(L"Links\\Groups\\Tools\\keep.txt")));
+
+  // The clock's pattern is typed into its box.
+  HWND clock = nullptr;
+  for (HWND w : Descendants(Control(form, L"Button", L"Clock")))
+    if (ClassOf(w) == L"ComboBox") clock = w;
+  ASSERT_TRUE(clock);
+  SendWithTimeout(clock, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"hh:nn"));
+
+  Click(Control(form, L"Button", L"OK"));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(form); }));
+  auto text = ReadAnsiText(run_.IniPath());
+  ASSERT_TRUE(text);
+  const std::wstring expected[] = {L"[General]\r\nLanguage=English\r\nSkin=Velmora\r\n", L"[Taskbar]\r\nTimeFormat=hh:nn\r\n",
+                                   L"[Plugins]\r\nFailingSample.plg=0\r\nMenuSample.plg=0\r\n",
+                                   L"[Desktops]\r\n0=All\r\n1=Work\r\n",
+                                   L"[DeskApplications]\r\n0=1=c:\\windows\\notepad.exe\r\n"};
+  size_t at = 0;
+  for (const std::wstring& part : expected) {
+    size_t found = text->find(part, at);
+    EXPECT_NE(found, std::wstring::npos) << testing::PrintToString(part) << " after " << at << " in\n"
+                                         << testing::PrintToString(*text);
+    if (found != std::wstring::npos) at = found;
+  }
+}
+
+TEST_F(SettingsDialog, CancelAfterAnotherSkinAppliesTheSavedOneAgain) {
+  ASSERT_TRUE(run_.SeedIni(L"General", L"Skin", L"Velmora"));
+  ASSERT_TRUE(Start());
+  HWND form = Show();
+  ASSERT_TRUE(form);
+  HWND skins = nullptr;
+  for (HWND w : Descendants(Control(form, L"Button", L"Skins")))
+    if (ClassOf(w) == L"ComboBox") skins = w;
+  ASSERT_TRUE(skins);
+  // Dropping the list down fills it from the Skins folder.
+  SendWithTimeout(skins, CB_SHOWDROPDOWN, TRUE);
+  SendWithTimeout(skins, CB_SHOWDROPDOWN, FALSE);
+  LRESULT index = SendWithTimeout(skins, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(L"UltraFX2")).value_or(-1);
+  ASSERT_GE(index, 0);
+  // The taskbar's Start button, once it has been painted and stays so.
+  auto start = [&] { return ScreenPixel(RectOf(run_.Taskbar()).left + 2, RectOf(run_.Taskbar()).top + 15); };
+  COLORREF velmora = 0, last = 1;
+  ASSERT_TRUE(WaitFor([&] {
+    velmora = start();
+    return std::exchange(last, velmora) == velmora && velmora != 0;
+  }, 15000, 300));
+  SendWithTimeout(skins, CB_SETCURSEL, WPARAM(index));
+  SendWithTimeout(GetParent(skins), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(skins), CBN_SELCHANGE), LPARAM(skins));
+  ASSERT_TRUE(WaitFor([&] { return start() != velmora && start() != 0; }, 15000)) << "the picked skin shows at once";
+  SaveScreenshot(L"SkinPreview");
+  Click(Control(form, L"Button", L"Cancel"));
+  EXPECT_TRUE(WaitFor([&] { return start() == velmora; }, 15000)) << "the saved skin is back";
+  EXPECT_EQ(run_.Ini(L"General", L"Skin"), L"Velmora");
+}

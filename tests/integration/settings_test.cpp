@@ -147,8 +147,6 @@ TEST_F(SettingsDialog, SavingWritesTheSectionsInOrderAndTheDesktopAndGroupRulesH
   ASSERT_TRUE(Start());
   HWND form = Show();
   ASSERT_TRUE(form);
-  WaitFor([&] { return IsWindowVisible(Control(form, L"Button", L"Groups")) != FALSE; });
-  SaveScreenshot(L"SettingsDialog");
 
   // Desktop row 0 is selected at load; deleting it is refused.
   Click(Control(form, L"Button", L"-", L"Virtual desktops"));
@@ -168,6 +166,17 @@ TEST_F(SettingsDialog, SavingWritesTheSectionsInOrderAndTheDesktopAndGroupRulesH
   SendWithTimeout(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"..\\Groups\\Tools"));
   Click(Control(form, L"Button", L"Delete", L"Groups"));
   EXPECT_TRUE(FileExists(run_.PathOf(L"Links\\Groups\\Tools\\keep.txt")));
+
+  SaveScreenshot(L"SettingsGroups");
+  // The topic list chooses the page.
+  HWND topics = nullptr;
+  for (HWND w : Descendants(form))
+    if (ClassOf(w) == L"ListBox" && GetParent(w) == form) topics = w;
+  ASSERT_TRUE(topics);
+  SendWithTimeout(topics, LB_SETCURSEL, 6);
+  SendWithTimeout(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(topics), LBN_SELCHANGE), LPARAM(topics));
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(Control(form, L"Button", L"Virtual desktops")) != FALSE; }));
+  SaveScreenshot(L"SettingsDesktops");
 
   // The clock's pattern is typed into its box.
   HWND clock = nullptr;
@@ -194,8 +203,16 @@ TEST_F(SettingsDialog, SavingWritesTheSectionsInOrderAndTheDesktopAndGroupRulesH
 }
 
 TEST_F(SettingsDialog, CancelAfterAnotherSkinAppliesTheSavedOneAgain) {
+  // Standing in for a standard shell, each skin writes its caption colour,
+  // which tells which skin was applied last.
+  TSessionColorsGuard guard;
   ASSERT_TRUE(run_.SeedIni(L"General", L"Skin", L"Velmora"));
-  ASSERT_TRUE(Start());
+  TShellOptions o;
+  o.Mode = TShellStart::UnderExplorer;
+  o.Args = L"/debug";
+  ASSERT_TRUE(run_.Start(o) && run_.WaitForLog(L"WMDisplayChange", 30000));
+  auto activeTitle = [] { return RegReadString(HKEY_CURRENT_USER, kColors, L"ActiveTitle"); };
+  ASSERT_EQ(activeTitle(), L"160 204 11");
   HWND form = Show();
   ASSERT_TRUE(form);
   HWND skins = nullptr;
@@ -207,18 +224,13 @@ TEST_F(SettingsDialog, CancelAfterAnotherSkinAppliesTheSavedOneAgain) {
   SendWithTimeout(skins, CB_SHOWDROPDOWN, FALSE);
   LRESULT index = SendWithTimeout(skins, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(L"UltraFX2")).value_or(-1);
   ASSERT_GE(index, 0);
-  // The taskbar's Start button, once it has been painted and stays so.
-  auto start = [&] { return ScreenPixel(RectOf(run_.Taskbar()).left + 2, RectOf(run_.Taskbar()).top + 15); };
-  COLORREF velmora = 0, last = 1;
-  ASSERT_TRUE(WaitFor([&] {
-    velmora = start();
-    return std::exchange(last, velmora) == velmora && velmora != 0;
-  }, 15000, 300));
   SendWithTimeout(skins, CB_SETCURSEL, WPARAM(index));
   SendWithTimeout(GetParent(skins), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(skins), CBN_SELCHANGE), LPARAM(skins));
-  ASSERT_TRUE(WaitFor([&] { return start() != velmora && start() != 0; }, 15000)) << "the picked skin shows at once";
+  EXPECT_TRUE(WaitFor([&] { return activeTitle() == L"0 0 0"; })) << "the picked skin applies at once";
   SaveScreenshot(L"SkinPreview");
+
   Click(Control(form, L"Button", L"Cancel"));
-  EXPECT_TRUE(WaitFor([&] { return start() == velmora; }, 15000)) << "the saved skin is back";
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(form); }));
+  EXPECT_TRUE(WaitFor([&] { return activeTitle() == L"160 204 11"; })) << "the saved skin is back";
   EXPECT_EQ(run_.Ini(L"General", L"Skin"), L"Velmora");
 }

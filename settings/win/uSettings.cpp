@@ -174,18 +174,18 @@ TfrmSettings::TfrmSettings() : TForm(L"frmSettings", L"TfrmSettings") {
   });
 
   lvDesktops.EditLabels = true;
-  lvDesktops.SetBounds(12, 20, 100, 280);
+  lvDesktops.SetBounds(6, 20, 98, 280);
   lvDesktops.AddColumn(L"Desktop", 93);
   lvDesktops.OnSelectItem = [this](TListView&, int, bool selected) {
     if (selected) lvDesktopsSelectItem();
   };
-  button(sbAddDesktop, L"+", 12, 304, 25, [this] { sbAddDesktopClick(); });
-  button(sbEditDesktopName, L"e", 40, 304, 25, [this] { sbEditDesktopNameClick(); });
-  button(sbDeleteDesk, L"-", 68, 304, 25, [this] { sbDeleteDeskClick(); });
-  lvApplications.SetBounds(118, 20, 247, 280);
+  button(sbAddDesktop, L"+", 6, 304, 25, [this] { sbAddDesktopClick(); });
+  button(sbEditDesktopName, L"e", 34, 304, 25, [this] { sbEditDesktopNameClick(); });
+  button(sbDeleteDesk, L"-", 62, 304, 25, [this] { sbDeleteDeskClick(); });
+  lvApplications.SetBounds(108, 20, 265, 280);
   lvApplications.AddColumn(L"Application", 261);
-  button(sbAddApplication, L"+", 118, 304, 25, [this] { sbAddApplicationClick(); });
-  button(sbDeleteAppl, L"-", 146, 304, 25, [this] { sbDeleteApplClick(); });
+  button(sbAddApplication, L"+", 108, 304, 25, [this] { sbAddApplicationClick(); });
+  button(sbDeleteAppl, L"-", 136, 304, 25, [this] { sbDeleteApplClick(); });
   TMenuItem& running = pmAddAppl.Items().Add(
       std::make_unique<TMenuItem>(L"Add from run processes", L"miAddFromRunProcesses", this));
   running.Add(L"..."); // replaced when the submenu opens

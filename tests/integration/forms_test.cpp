@@ -267,6 +267,7 @@ TEST(Forms, PopupMenuRunsTheItemChosenByKeysAndGivesBackItsHandles) {
       {"arrows into the submenu", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}, L"menu: &Second"},
       {"mnemonics", {'R', 'F'}, L"menu: &First"},
       {"the default item first", {VK_DOWN, VK_RETURN}, L"menu: &Open"},
+      {"an item drawn by the form, by its mnemonic", {'D'}, L"menu: &Drawn"},
       {"Escape chooses nothing", {VK_ESCAPE}, nullptr},
   };
   bool shot = false;
@@ -293,6 +294,7 @@ TEST(Forms, PopupMenuRunsTheItemChosenByKeysAndGivesBackItsHandles) {
       if (lines[i].rfind(L"menu: ", 0) == 0) chosen = lines[i];
     EXPECT_EQ(chosen, c.chosen ? c.chosen : L"") << c.what;
   }
+  EXPECT_TRUE(demo.Has(L"menu drawn: &Drawn")) << "the draw callback ran";
   const std::wstring after = demo.Ask(kLiveHandles, L"live:");
   EXPECT_EQ(Field(after, L"menus"), Field(before, L"menus")) << before << "\n" << after;
   EXPECT_EQ(Field(after, L"windows"), Field(before, L"windows")) << before << "\n" << after;

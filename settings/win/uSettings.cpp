@@ -206,7 +206,6 @@ TfrmSettings::~TfrmSettings() {
 }
 
 void TfrmSettings::FormCreate() {
-  lvApplications.SetSmallImages(SystemSmallImageList());
   PluginManager = std::make_unique<TPluginManager>(libraries_, ExeFolder() + L"\\Plugins");
   WallpaperChanged = false;
   LoadSettings(true);
@@ -218,6 +217,12 @@ void TfrmSettings::FormDestroy() {
 }
 
 void TfrmSettings::FormShow() {
+  // The system's image list is costly to make: not before the dialog shows.
+  if (!iconsShown_) {
+    iconsShown_ = true;
+    lvApplications.SetSmallImages(SystemSmallImageList());
+    lvDesktopsSelectItem();
+  }
   WallpaperChanged = false;
   lbxSettings.SetItemIndex(0);
   nbSettings.SetActivePageIndex(0);
@@ -521,6 +526,7 @@ void TfrmSettings::sbDeleteDeskClick() {
 }
 
 int TfrmSettings::IconIndexOf(const std::wstring& path) {
+  if (!iconsShown_) return -1;
   SHFILEINFOW info{};
   if (!SHGetFileInfoW(path.c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON)) return -1;
   return info.iIcon;

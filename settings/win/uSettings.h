@@ -137,6 +137,7 @@ private:
   TWinPluginLibraries libraries_;
   std::vector<std::wstring> pluginFiles_; // per plug-in row: the ".plg" file name
   std::vector<TIcon> menuIcons_;          // borrowed by the items of pmAddAppl
+  bool iconsShown_ = false;               // the applications list has its images
 };
 
 extern TfrmSettings* frmSettings;

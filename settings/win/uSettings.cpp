@@ -93,6 +93,7 @@ TfrmSettings::TfrmSettings() : TForm(L"frmSettings", L"TfrmSettings") {
   });
   SetBounds((GetSystemMetrics(SM_CXSCREEN) - 495) / 2, (GetSystemMetrics(SM_CYSCREEN) - 415) / 2, 495, 415);
 
+  plContent.SetBounds(0, 0, 489, 387);
   lbxSettings.SetBounds(4, 4, 100, 340);
   lbxSettings.SetItems({L"Velmora Panel", L"  Groups", L"Desktop", L"  Wallpaper", L"Taskbar", L"  Clock",
                         L"Virtual Desktops", L"Language", L"Skins", L"Plugins"});
@@ -217,10 +218,13 @@ void TfrmSettings::FormDestroy() {
 }
 
 void TfrmSettings::FormShow() {
-  // The system's image list is costly to make: not before the dialog shows.
+  // The dialog's windows and the system's image list are costly to make:
+  // not before the dialog first shows.
   if (!iconsShown_) {
     iconsShown_ = true;
+    plContent.Build();
     lvApplications.SetSmallImages(SystemSmallImageList());
+    if (lvDesktops.ItemCount() > 0) lvDesktops.SetItemIndex(0);
     lvDesktopsSelectItem();
   }
   WallpaperChanged = false;

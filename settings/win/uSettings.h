@@ -10,6 +10,28 @@
 #include "ui/win/Form.h"
 #include "ui/win/Menus.h"
 
+// A face for other controls whose windows are made only when Build is
+// called: the dialog's many windows cost the start-up nothing until it is
+// first shown. Until then its controls keep their state without windows.
+class TDeferredPanel : public TControl {
+public:
+  TDeferredPanel(std::wstring name, TComponent* owner, TControl* parent)
+      : TControl(std::move(name), TComponentKind::Other, owner, parent) {}
+  void CreateHandle() override {
+    if (built_) TControl::CreateHandle();
+  }
+  void Build() {
+    built_ = true;
+    CreateHandle();
+  }
+
+protected:
+  DWORD WindowExStyle() const override { return WS_EX_CONTROLPARENT; }
+
+private:
+  bool built_ = false;
+};
+
 // "/debug" only: shows the dialog as the start panel's Settings action does.
 constexpr unsigned WM_SETTINGS_DEBUG_SHOW = 0x0400 + 202;
 
@@ -22,8 +44,9 @@ public:
   TfrmSettings();
   ~TfrmSettings() override;
 
-  TListBox lbxSettings{L"lbxSettings", this, this};
-  TPageControl nbSettings{L"nbSettings", this, this, false};
+  TDeferredPanel plContent{L"plContent", this, this};
+  TListBox lbxSettings{L"lbxSettings", this, &plContent};
+  TPageControl nbSettings{L"nbSettings", this, &plContent, false};
   TTabSheet tsGroups{L"tsGroups", this, &nbSettings};
   TTabSheet tsWallpaper{L"tsWallpaper", this, &nbSettings};
   TTabSheet tsLanguage{L"tsLanguage", this, &nbSettings};
@@ -77,9 +100,9 @@ public:
   TButton sbDeleteAppl{L"sbDeleteAppl", this, &gbDesktops};
   TPopupMenu pmAddAppl{L"pmAddAppl", this};
 
-  TButton btnHelp{L"btnHelp", this, this};
-  TButton btnCancel{L"btnCancel", this, this};
-  TButton btnOK{L"btnOK", this, this};
+  TButton btnHelp{L"btnHelp", this, &plContent};
+  TButton btnCancel{L"btnCancel", this, &plContent};
+  TButton btnOK{L"btnOK", this, &plContent};
 
   std::unique_ptr<TPluginManager> PluginManager;
   TDeskAppList DeskAppList;
@@ -137,7 +160,7 @@ private:
   TWinPluginLibraries libraries_;
   std::vector<std::wstring> pluginFiles_; // per plug-in row: the ".plg" file name
   std::vector<TIcon> menuIcons_;          // borrowed by the items of pmAddAppl
-  bool iconsShown_ = false;               // the applications list has its images
+  bool iconsShown_ = false;               // the windows are made (first shown)
 };
 
 extern TfrmSettings* frmSettings;

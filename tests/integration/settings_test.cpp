@@ -89,7 +89,8 @@ protected:
   HWND Show() {
     HWND form = FindTopWindow(TWindowFilter{L"TfrmSettings", std::nullopt, false, run_.Process().Pid()});
     if (!form || !Post(form, WM_SETTINGS_DEBUG_SHOW)) return nullptr;
-    return WaitFor([&] { return IsWindowVisible(form) != FALSE; }, 15000) ? form : nullptr;
+    // Its controls' windows are made when it first shows.
+    return WaitFor([&] { return IsWindowVisible(form) && Control(form, L"Button", L"OK"); }, 15000) ? form : nullptr;
   }
   DWORD Pid() { return run_.Process().Pid(); }
 
@@ -169,12 +170,12 @@ TEST_F(SettingsDialog, SavingWritesTheSectionsInOrderAndTheDesktopAndGroupRulesH
 
   SaveScreenshot(L"SettingsGroups");
   // The topic list chooses the page.
-  HWND topics = nullptr;
+  HWND topics = nullptr; // the first list box made
   for (HWND w : Descendants(form))
-    if (ClassOf(w) == L"ListBox" && GetParent(w) == form) topics = w;
+    if (!topics && ClassOf(w) == L"ListBox") topics = w;
   ASSERT_TRUE(topics);
   SendWithTimeout(topics, LB_SETCURSEL, 6);
-  SendWithTimeout(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(topics), LBN_SELCHANGE), LPARAM(topics));
+  SendWithTimeout(GetParent(topics), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(topics), LBN_SELCHANGE), LPARAM(topics));
   EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(Control(form, L"Button", L"Virtual desktops")) != FALSE; }));
   SaveScreenshot(L"SettingsDesktops");
 

@@ -405,6 +405,28 @@ TEST(Forms, F1OpensTheHelpViewerAtTheContextAndWhatIsMissingIsANotice) {
   }
 }
 
+TEST(Forms, F1OnTheTaskbarOpensTheShellsHelpFileByItsTopicPage) {
+  TShellRun run;
+  ASSERT_TRUE(run.Start());
+  // F1 as the taskbar's queue receives it (the taskbar never takes the focus).
+  Post(run.Taskbar(), WM_KEYDOWN, VK_F1, 0x003B0001);
+  Post(run.Taskbar(), WM_KEYUP, VK_F1, 0xC03B0001);
+  HWND viewer = WaitForWindow(TWindowFilter{L"HH Parent", std::nullopt, false, run.Process().Pid(), true}, 30000);
+  ASSERT_TRUE(viewer) << "no help viewer";
+  EXPECT_EQ(CaptionOf(viewer), L"Velmora Shell help");
+  EXPECT_EQ(GetWindow(viewer, GW_OWNER), run.Taskbar());
+  // The file has no context map: asked by the context number, the viewer
+  // would open at its start page and the shell show a "no topic" notice.
+  // (Which page it shows cannot be read here: this Wine draws no pages.)
+  EXPECT_FALSE(WaitFor([&] {
+    return FindTopWindow(TWindowFilter{L"TfrmShowMessTransp", std::nullopt, false, run.Process().Pid(), true});
+  }, 2000)) << "a notice instead of the topic";
+  EXPECT_FALSE(SaveScreenshot(L"shell_help").empty());
+  Post(viewer, WM_CLOSE);
+  EXPECT_TRUE(WaitForWindowGone(viewer));
+  EXPECT_FALSE(run.LogHas(L"error")) << "nothing logged for help";
+}
+
 TEST(Forms, LanguageFilesReachListLinesComboItemsPagesAndColumns) {
   const std::wstring dir = L"C:\\vtest\\forms\\lang";
   MakeDirs(dir);

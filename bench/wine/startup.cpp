@@ -6,6 +6,7 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 
@@ -50,7 +51,9 @@ double Median(std::vector<double> v) {
 
 } // namespace
 
-int main() {
+// Argument: the number of rounds (default 5); the machine's load varies from
+// one round to the next, the medians less so.
+int main(int argc, char** argv) {
   // As the session's shell: an anchor window of ours, no explorer.exe.
   TShellRun run(L"bench_startup");
   TTestWindow anchor;
@@ -58,7 +61,7 @@ int main() {
     std::printf("explorer.exe could not be ended\n");
     return 1;
   }
-  const int rounds = 3;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   std::vector<double> shellMs, shellMb, oneMs, oneMb;
   for (int i = 0; i < rounds; ++i) {
     auto one = Measure(ToolPath(L"appwin"), L"/caption:One window", ToolsDir(), L"VStandInApp",
@@ -82,6 +85,7 @@ int main() {
   const double t1 = Median(oneMs), t = Median(shellMs), m1 = Median(oneMb), m = Median(shellMb);
   std::printf("one-window program: %7.0f ms to its window, %5.1f MB working set after 5 s\n", t1, m1);
   std::printf("v_shell.exe:        %7.0f ms to its taskbar, %5.1f MB working set after 5 s\n", t, m);
+  std::printf("medians of %d rounds\n", rounds);
   std::printf("ratios: time %.2f x, memory %.2f x (goals: at most 1.5 x and 1.3 x)\n", t / t1, m / m1);
   return 0;
 }

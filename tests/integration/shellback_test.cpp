@@ -31,16 +31,14 @@ public:
   TSessionGuard() {
     shellLM_ = RegReadString(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell");
     shellCU_ = RegReadString(HKEY_CURRENT_USER, kWinlogon, L"Shell");
-    metrics_.cbSize = sizeof metrics_;
-    SystemParametersInfoW(SPI_GETMINIMIZEDMETRICS, sizeof metrics_, &metrics_, 0);
-    metrics_.iArrange = colors_.Before().Arrange;
+    arrange_ = colors_.Before().Arrange;
   }
   ~TSessionGuard() {
     for (HWND w : StandInExplorers()) TerminatePid(DescribeWindow(w).Pid);
     for (DWORD pid : StandardExplorers()) TerminatePid(pid);
     Put(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell", shellLM_);
     Put(HKEY_CURRENT_USER, kWinlogon, L"Shell", shellCU_);
-    SystemParametersInfoW(SPI_SETMINIMIZEDMETRICS, sizeof metrics_, &metrics_, SPIF_UPDATEINIFILE);
+    if (arrange_ >= 0) SetMinimizedArrangement(arrange_);
     DeleteFileW(DesktopLink().c_str());
   }
 
@@ -51,7 +49,7 @@ private:
   }
   TSessionColorsGuard colors_;
   std::optional<std::wstring> shellLM_, shellCU_;
-  MINIMIZEDMETRICS metrics_{};
+  int arrange_ = -1;
 };
 
 // The run folder as the restore tool expects it: saved colours and the
@@ -90,8 +88,10 @@ TEST(Shellback, EndsTheRunningShellAndGivesTheSessionBack) {
   TSessionGuard guard;
   TShellRun shell;
   Prepare(shell, kSaved);
+  ASSERT_TRUE(SetMinimizedArrangement(ARW_TOPLEFT | ARW_UP));
   ASSERT_TRUE(shell.Start());
-  ASSERT_TRUE(shell.WaitForLog(L"Run on Windows start"));
+  ASSERT_TRUE(shell.WaitForLog(L"Result of setting keyboard hook"));
+  ASSERT_NE(SessionState().Arrange & ARW_HIDE, 0) << "the shell hides minimised windows";
 
   EXPECT_EQ(RunShellback(shell), 0u);
   ASSERT_TRUE(shell.Process().WaitExit(10000)) << "the end-of-session query ends the shell";
@@ -135,7 +135,8 @@ TEST(Shellback, RoundTripFromAStandardShellSessionBackToIt) {
   TShellOptions o;
   o.Mode = TShellStart::UnderExplorer;
   ASSERT_TRUE(shell.Start(o));
-  ASSERT_TRUE(shell.WaitForLog(L"Set default shell: "));
+  // The line gets its "... done" once both registry values are written.
+  ASSERT_TRUE(shell.WaitForLog(L"Set default shell: " + shell.ExePath() + L"... done"));
   EXPECT_EQ(shell.Ini(L"WinSettings", L"ActiveTitle"), std::to_wstring(before[0]));
   EXPECT_EQ(shell.Ini(L"WinSettings", L"HilightText"), std::to_wstring(before[4]));
   const std::wstring registered = L"\"" + shell.ExePath() + L"\"";

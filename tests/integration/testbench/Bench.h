@@ -4,6 +4,7 @@
 #include "testbench/Env.h"
 #include "testbench/Files.h"
 #include "testbench/Keys.h"
+#include "testbench/PlatformCounts.h"
 #include "testbench/Processes.h"
 #include "testbench/Registry.h"
 #include "testbench/Screenshot.h"

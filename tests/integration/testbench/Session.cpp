@@ -37,3 +37,11 @@ TSessionColorsGuard::~TSessionColorsGuard() {
     else RegDeleteValueOf(HKEY_CURRENT_USER, kColors, kNames[i]);
   }
 }
+
+bool SetMinimizedArrangement(int arrange) {
+  MINIMIZEDMETRICS mm{};
+  mm.cbSize = sizeof mm;
+  if (!SystemParametersInfoW(SPI_GETMINIMIZEDMETRICS, sizeof mm, &mm, 0)) return false;
+  mm.iArrange = arrange;
+  return SystemParametersInfoW(SPI_SETMINIMIZEDMETRICS, sizeof mm, &mm, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE) != FALSE;
+}

@@ -17,7 +17,7 @@ using TColors = std::array<COLORREF, 5>;
 
 struct TSessionState {
   TColors Colors{};
-  int Arrange = -1; // of minimised windows
+  int Arrange = -1; // MINIMIZEDMETRICS.iArrange; -1 when it could not be read
 };
 
 // As a fresh process sees them: Wine keeps these per process once read, so
@@ -26,6 +26,9 @@ TSessionState SessionState();
 void SetSessionColors(const TColors& c);
 // "r g b", as "Control Panel\Colors" holds a colour.
 std::wstring ColorText(COLORREF c);
+// Writes the arrangement of minimised windows for the session (and the
+// user's profile), as a program of the session would.
+bool SetMinimizedArrangement(int arrange);
 
 // Puts back the session colours and their "Control Panel\Colors" values.
 class TSessionColorsGuard {

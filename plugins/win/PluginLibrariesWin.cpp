@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -177,15 +178,23 @@ void* TWinPluginLibraries::Load(const std::wstring& path, unsigned long& errorCo
   // No error boxes for a missing dependency, and dependencies from the
   // plug-in's own folder and the system's, never the current folder.
   UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+  TModule module(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS));
   if (!module && GetLastError() == ERROR_INVALID_PARAMETER) // a system without the safe search flags
-    module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    module.reset(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   errorCode = module ? 0 : GetLastError();
   SetErrorMode(oldMode);
-  return module;
+  if (!module) return nullptr;
+  void* handle = module.get();
+  modules_.push_back(std::move(module));
+  return handle;
 }
 
-void TWinPluginLibraries::Free(void* module) { FreeLibrary(static_cast<HMODULE>(module)); }
+void TWinPluginLibraries::Free(void* module) {
+  // One load of it: a library loaded twice returns the same handle twice.
+  auto it = std::find_if(modules_.begin(), modules_.end(),
+                         [module](const TModule& m) { return m.get() == static_cast<HMODULE>(module); });
+  if (it != modules_.end()) modules_.erase(it);
+}
 
 void* TWinPluginLibraries::Find(void* module, const char* name) {
   return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));

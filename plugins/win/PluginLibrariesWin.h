@@ -2,6 +2,9 @@
 // Plug-in libraries through the Win32 loader, every call into a plug-in
 // behind a structured exception handler of its own.
 #include <string>
+#include <vector>
+
+#include "base/win/Handles.h"
 
 #include "plugins/uPluginManager.h"
 
@@ -13,6 +16,11 @@ public:
   void* Find(void* module, const char* name) override;
   std::wstring ErrorText(unsigned long code) override;
   std::optional<std::wstring> Guard(const std::function<void()>& call) override;
+
+private:
+  // Every library loaded and not yet freed; a plug-in that faulted stays
+  // loaded (its code may still be on a stack) until these go.
+  std::vector<TModule> modules_;
 };
 
 // The description of a fault as the user sees it: "Access violation at

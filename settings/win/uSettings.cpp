@@ -203,6 +203,8 @@ TfrmSettings::TfrmSettings() : TForm(L"frmSettings", L"TfrmSettings") {
 }
 
 TfrmSettings::~TfrmSettings() {
+  // Before the libraries it loaded from go (they are declared after it).
+  PluginManager.reset();
   if (frmSettings == this) frmSettings = nullptr;
 }
 

@@ -235,3 +235,43 @@ TEST_F(SettingsDialog, CancelAfterAnotherSkinAppliesTheSavedOneAgain) {
   EXPECT_TRUE(WaitFor([&] { return activeTitle() == L"160 204 11"; })) << "the saved skin is back";
   EXPECT_EQ(run_.Ini(L"General", L"Skin"), L"Velmora");
 }
+
+// How many pixels of the window's area on screen have exactly that colour.
+int PixelsOf(HWND w, COLORREF color) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) n += ScreenPixel(x, y) == color;
+  return n;
+}
+
+TEST_F(SettingsDialog, AboutBoxShowsNameVersionAndLinksTranslatedInTheSkinsColours) {
+  // "Nextgen_blue": the program name black, the other texts white, links their own blue.
+  ASSERT_TRUE(run_.SeedIni(L"General", L"Skin", L"Nextgen_blue"));
+  ASSERT_TRUE(run_.SeedIni(L"General", L"Language", L"Deutsch"));
+  ASSERT_TRUE(Start());
+  HWND about = FindTopWindow(TWindowFilter{L"TfrmAbout", std::nullopt, false, Pid()});
+  ASSERT_TRUE(about);
+  EXPECT_FALSE(IsWindowVisible(about)) << "made at start, shown only when asked for";
+  ASSERT_TRUE(Post(about, WM_USER + 203));
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(about) && GetForegroundWindow() == about; }, 10000));
+
+  HWND name = Control(about, L"TVelmoraControl", L"Velmora Shell Replacement");
+  HWND version = Control(about, L"TVelmoraControl", L"Version 1.0.0.0");
+  HWND site = Control(about, L"TVelmoraControl", L"https://velmora.example");
+  HWND mail = Control(about, L"TVelmoraControl", L"shell@velmora.example");
+  EXPECT_TRUE(Control(about, L"TVelmoraControl", L"Webseite:")) << "translated by the language file";
+  ASSERT_TRUE(name && version && site && mail);
+  SaveScreenshot(L"AboutBox");
+  EXPECT_TRUE(WaitFor([&] { return PixelsOf(name, RGB(0, 0, 0)) > 20; }));
+  EXPECT_GT(PixelsOf(version, RGB(255, 255, 255)), 20);
+  EXPECT_EQ(PixelsOf(version, RGB(0, 0, 0)), 0);
+  EXPECT_GT(PixelsOf(site, RGB(0, 0, 224)), 20);
+
+  HWND ok = Control(about, L"TVelmoraControl", L"OK");
+  ASSERT_TRUE(ok);
+  Post(ok, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  Post(ok, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(about); }));
+}

@@ -134,3 +134,15 @@ void SaveSettingsValues(TIniFile& ini, const TSettingsValues& values, bool wallp
   ini.WriteList(L"DeskApplications", values.DeskApps.Lines);
   steps.RebuildDesktopsMenu();
 }
+
+TWallpaperKind WallpaperKindOf(const std::wstring& path) {
+  const std::size_t slash = path.find_last_of(L"\\/");
+  const std::size_t dot = path.rfind(L'.');
+  if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return TWallpaperKind::None;
+  std::wstring ext = path.substr(dot);
+  for (wchar_t& c : ext)
+    if (c >= L'A' && c <= L'Z') c = wchar_t(c - L'A' + L'a');
+  if (ext == L".bmp") return TWallpaperKind::Bitmap;
+  if (ext == L".jpg" || ext == L".jpeg") return TWallpaperKind::Jpeg;
+  return TWallpaperKind::None;
+}

@@ -24,6 +24,14 @@ bool IsValidGroupName(const std::wstring& name);
 // case), each cut before the first occurrence; "." and ".." are skipped.
 std::vector<std::wstring> FileBases(const std::vector<std::wstring>& entryNames, const std::wstring& extension);
 
+// --- Wallpaper ---
+
+// How a chosen wallpaper file is read, by its extension in lower case:
+// ".bmp" as a bitmap, ".jpg" and ".jpeg" as a JPEG image; None for every
+// other file (the desktop's picture then stays as it is).
+enum class TWallpaperKind { None, Bitmap, Jpeg };
+TWallpaperKind WallpaperKindOf(const std::wstring& path);
+
 // --- Desktop assignments ---
 
 // The desktop number of an assignment line ("<decimal>=<path>"); nothing

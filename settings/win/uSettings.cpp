@@ -6,6 +6,7 @@
 
 #include "auxwindows/MakerSite.h"
 #include "auxwindows/win/uShowMessageTransp.h"
+#include "desktop/win/uDesktop.h"
 #include "settings/Languages.h"
 #include "settings/SkinScheme.h"
 #include "settings/win/SkinColorsWin.h"
@@ -16,6 +17,7 @@
 #include "taskbar/win/uMain.h"
 #include "ui/win/Application.h"
 #include "ui/win/ImageList.h"
+#include "ui/win/SkinPainter.h"
 
 TfrmSettings* frmSettings = nullptr;
 
@@ -137,7 +139,20 @@ TfrmSettings::TfrmSettings() : TForm(L"frmSettings", L"TfrmSettings") {
   button(btnAddGrItem, L"Add", 244, 136, 75, [this] { btnAddGrItemClick(); });
   button(btnDelGrItem, L"Delete", 244, 166, 75, [this] { btnDelGrItemClick(); });
 
-  button(btnSelectWallpaper, L"Select image", 12, 300, 100, [] {});
+  imgWallpaper.SetBounds(28, 24, 320, 240);
+  imgWallpaper.OnPaint = [this](TControl&, HDC dc, const TRect& r) {
+    HBITMAP picture = DesktopPicture ? DesktopPicture->Picture() : nullptr;
+    BITMAP bm{};
+    if (!picture || !GetObjectW(picture, sizeof bm, &bm)) {
+      FillSolid(dc, r, frmDesktop ? frmDesktop->FaceColor() : RGBColor(0, 0, 0));
+      return;
+    }
+    TMemDC source(CreateCompatibleDC(dc));
+    TSelectGuard select(source.get(), picture);
+    SetStretchBltMode(dc, HALFTONE);
+    StretchBlt(dc, r.Left, r.Top, r.Width(), r.Height(), source.get(), 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+  };
+  button(btnSelectWallpaper, L"Select image", 28, 276, 100, [this] { btnSelectWallpaperClick(); });
 
   label(lblSelectLanguage, L"Select language", 12, 20);
   cbLang.SetBounds(12, 38, 220, 200);
@@ -209,6 +224,7 @@ TfrmSettings::~TfrmSettings() {
 }
 
 void TfrmSettings::FormCreate() {
+  if (!DesktopPicture) DesktopPicture = MakeSavedWallpaper(ExeFolder() + L"\\wallpaper");
   PluginManager = std::make_unique<TPluginManager>(libraries_, ExeFolder() + L"\\Plugins");
   WallpaperChanged = false;
   LoadSettings(true);
@@ -230,6 +246,7 @@ void TfrmSettings::FormShow() {
     lvDesktopsSelectItem();
   }
   WallpaperChanged = false;
+  imgWallpaper.Invalidate();
   lbxSettings.SetItemIndex(0);
   nbSettings.SetActivePageIndex(0);
   if (Languages()) cbLang.SetText(Languages()->Current());
@@ -240,10 +257,16 @@ void TfrmSettings::FormShow() {
 LRESULT TfrmSettings::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_SETTINGS_DEBUG_SHOW) {
     // Diagnostics: the dialog without the start panel's Settings action.
-    if (Application().DebugSwitch()) Show();
+    if (Application().DebugSwitch()) ShowSettings();
     return 0;
   }
   return TForm::HandleMessage(msg, wp, lp);
+}
+
+void TfrmSettings::ShowSettings() {
+  Show();
+  // In front of the desktop window, which the last hide may have activated.
+  BringWindowForward(Handle());
 }
 
 void TfrmSettings::LoadSettings(bool loadPlugins) {
@@ -258,6 +281,14 @@ void TfrmSettings::LoadSettings(bool loadPlugins) {
     MessageBoxW(nullptr, text.c_str(), Application().Title().c_str(), MB_OK | MB_ICONWARNING);
     Application().Terminate();
     return;
+  }
+  if (WallpaperChanged) {
+    // A previewed wallpaper goes back to the saved one.
+    DesktopPicture->SetPicture(LoadStretchedPicture(ExeFolder() + L"\\wallpaper\\wallpaper.bmp",
+                                                    TWallpaperKind::Bitmap, GetSystemMetrics(SM_CXSCREEN),
+                                                    GetSystemMetrics(SM_CYSCREEN)));
+    DesktopPicture->Repaint();
+    imgWallpaper.Invalidate();
   }
   cbLang.SetText(values->Language);
   if (values->Skin != SkinName) {
@@ -330,7 +361,13 @@ public:
   void SetTaskbarTimeFormat(const std::wstring& format) override {
     if (frmTaskbar) frmTaskbar->SetTimeFormat(format);
   }
-  void SaveWallpaper() override {}
+  void SaveWallpaper() override {
+    const std::wstring folder = ExeFolder() + L"\\wallpaper";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    HBITMAP picture = form_.DesktopPicture->Picture();
+    if (picture && !SaveBitmapFile(picture, folder + L"\\wallpaper.bmp"))
+      throw EFileError(L"Cannot create file \"" + folder + L"\\wallpaper.bmp\"");
+  }
   void ReloadPlugins() override {
     form_.PluginManager->UnloadAllPlugins();
     form_.InitPluginsMenu();
@@ -408,6 +445,23 @@ void TfrmSettings::cbSkinClick() {
   if (frmTaskbar && frmTaskbar->RunUnderExplorer) ApplySkinSystemColors(SkinSchemeByName(SkinName));
   // Each form takes the skin in its own code, the taskbar last (its work area).
   Application().NotifySkinChanged(SkinName);
+}
+
+// --- Wallpaper ---
+
+void TfrmSettings::btnSelectWallpaperClick() {
+  const std::wstring f = AskForFile(Handle(), L"Select a wallpaper...",
+                                    L"All pictures (*.bmp;*.jpg;*.jpeg)|*.bmp;*.jpg;*.jpeg|Bitmaps (*.bmp)|*.bmp|"
+                                    L"JPEG images (*.jpg;*.jpeg)|*.jpg;*.jpeg|All files (*.*)|*.*");
+  if (f.empty()) return;
+  TBitmap picture =
+      LoadStretchedPicture(f, WallpaperKindOf(f), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  // Another kind of file or one that does not load leaves the desktop as it
+  // is, but OK still writes the file from the desktop's picture.
+  if (picture) DesktopPicture->SetPicture(std::move(picture));
+  DesktopPicture->Repaint();
+  imgWallpaper.Invalidate();
+  WallpaperChanged = true;
 }
 
 void TfrmSettings::cbLangClick() {

@@ -6,6 +6,7 @@
 #include "base/win/Handles.h"
 #include "plugins/win/PluginLibrariesWin.h"
 #include "settings/SettingsData.h"
+#include "settings/win/WallpaperWin.h"
 #include "ui/win/ComCtrls.h"
 #include "ui/win/Form.h"
 #include "ui/win/Menus.h"
@@ -69,6 +70,7 @@ public:
   TButton btnDelGrItem{L"btnDelGrItem", this, &gbGroups};
 
   TGroupBox gbWallpaper{L"gbWallpaper", this, &tsWallpaper};
+  TControl imgWallpaper{L"imgWallpaper", TComponentKind::Other, this, &gbWallpaper};
   TButton btnSelectWallpaper{L"btnSelectWallpaper", this, &gbWallpaper};
 
   TGroupBox gbLanguages{L"gbLanguages", this, &tsLanguage};
@@ -107,6 +109,10 @@ public:
   std::unique_ptr<TPluginManager> PluginManager;
   TDeskAppList DeskAppList;
   bool WallpaperChanged = false;
+  // The desktop window's picture that the Wallpaper page previews and
+  // changes; the saved wallpaper file unless set before the dialog's
+  // creation.
+  std::unique_ptr<IDesktopPicture> DesktopPicture;
   // The plug-ins the start panel lists: the names of the checked rows, in
   // row order, whether they loaded or not.
   std::vector<std::wstring> EnabledPlugins;
@@ -116,6 +122,9 @@ public:
   // Loads the named skin into the shared skin data and re-skins every form.
   void cbSkinClick();
 
+  // Shows the dialog in front of the other windows (the start panel's
+  // Settings action).
+  void ShowSettings();
   void LoadSettings(bool loadPlugins);
   void SaveConfig();
   void RefreshGroups();
@@ -141,6 +150,7 @@ private:
   void btnAddGrItemClick();
   void btnDelGrItemClick();
   void cbLangClick();
+  void btnSelectWallpaperClick();
   void sbAddDesktopClick();
   void sbEditDesktopNameClick();
   void sbDeleteDeskClick();

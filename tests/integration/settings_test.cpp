@@ -88,6 +88,7 @@ protected:
   // The dialog, shown as the start panel's Settings action shows it.
   HWND Show() {
     HWND form = FindTopWindow(TWindowFilter{L"TfrmSettings", std::nullopt, false, run_.Process().Pid()});
+
     if (!form || !Post(form, WM_SETTINGS_DEBUG_SHOW)) return nullptr;
     // Its controls' windows are made when it first shows.
     return WaitFor([&] { return IsWindowVisible(form) && Control(form, L"Button", L"OK"); }, 15000) ? form : nullptr;
@@ -98,6 +99,126 @@ protected:
 };
 
 } // namespace
+
+namespace {
+
+// A 24-bit bitmap file of w x h pixels of one colour.
+std::string BitmapFile(int w, int h, COLORREF c) {
+  const int stride = (w * 3 + 3) & ~3;
+  BITMAPFILEHEADER fh{};
+  BITMAPINFOHEADER ih{};
+  fh.bfType = 0x4D42;
+  fh.bfOffBits = sizeof fh + sizeof ih;
+  fh.bfSize = DWORD(fh.bfOffBits + stride * h);
+  ih.biSize = sizeof ih;
+  ih.biWidth = w;
+  ih.biHeight = h;
+  ih.biPlanes = 1;
+  ih.biBitCount = 24;
+  std::string bytes(reinterpret_cast<const char*>(&fh), sizeof fh);
+  bytes.append(reinterpret_cast<const char*>(&ih), sizeof ih);
+  std::string row(size_t(stride), '\0');
+  for (int x = 0; x < w; ++x) {
+    row[size_t(x * 3)] = char(GetBValue(c));
+    row[size_t(x * 3 + 1)] = char(GetGValue(c));
+    row[size_t(x * 3 + 2)] = char(GetRValue(c));
+  }
+  for (int y = 0; y < h; ++y) bytes += row;
+  return bytes;
+}
+
+// Size and the colour of the middle pixel of a 24-bit bitmap file.
+struct TBitmapFacts {
+  int Width = 0, Height = 0;
+  COLORREF Middle = 0;
+};
+std::optional<TBitmapFacts> ReadBitmapFacts(const std::wstring& path) {
+  auto bytes = ReadBytes(path);
+  if (!bytes || bytes->size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) return std::nullopt;
+  BITMAPFILEHEADER fh;
+  BITMAPINFOHEADER ih;
+  memcpy(&fh, bytes->data(), sizeof fh);
+  memcpy(&ih, bytes->data() + sizeof fh, sizeof ih);
+  if (fh.bfType != 0x4D42 || ih.biBitCount != 24) return std::nullopt;
+  const int h = ih.biHeight < 0 ? -ih.biHeight : ih.biHeight;
+  const size_t stride = size_t((ih.biWidth * 3 + 3) & ~3);
+  const size_t at = fh.bfOffBits + stride * size_t(h / 2) + size_t(ih.biWidth / 2) * 3;
+  if (at + 3 > bytes->size()) return std::nullopt;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes->data() + at);
+  return TBitmapFacts{ih.biWidth, h, RGB(p[2], p[1], p[0])};
+}
+
+// Picks file in the open dialog that the button brings up (by its title).
+bool ChooseInFileDialog(HWND button, const std::wstring& title, const std::wstring& file, DWORD pid) {
+  if (!Post(button, BM_CLICK)) return false;
+  HWND dialog = WaitForWindow(TWindowFilter{L"#32770", title, false, pid, true}, 15000);
+  if (!dialog) return false;
+  HWND name = GetDlgItem(dialog, 0x47c); // the file name box
+  if (!name) name = GetDlgItem(dialog, 0x480);
+  if (!name || !SendWithTimeout(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()))) return false;
+  return Post(dialog, WM_COMMAND, IDOK) && WaitForWindowGone(dialog, 15000);
+}
+
+} // namespace
+
+// First of the file: in a Wine session where an earlier shell ran, a shell
+// has been seen to end when its settings dialog hides (an X error on
+// UnmapWindow, exit code 0, no "Work end"); this test hides it twice.
+TEST_F(SettingsDialog, AChosenWallpaperIsWrittenOnOkAnotherKindKeepsThePictureThePreviewShowsIt) {
+  ASSERT_TRUE(run_.SeedBytes(L"pictures\\red.bmp", BitmapFile(8, 6, RGB(255, 0, 0))));
+  ASSERT_TRUE(run_.SeedText(L"pictures\\notes.txt", L"no picture"));
+  ASSERT_TRUE(Start());
+  const std::wstring saved = run_.PathOf(L"wallpaper\\wallpaper.bmp");
+  ASSERT_FALSE(FileExists(saved));
+  auto choose = [&](HWND form, const wchar_t* file) {
+    return ChooseInFileDialog(Control(form, L"Button", L"Select image"), L"Select a wallpaper...",
+                              run_.PathOf(std::wstring(L"pictures\\") + file), Pid());
+  };
+  auto ok = [&](HWND form) {
+    Click(Control(form, L"Button", L"OK"));
+    return WaitFor([&] { return !IsWindowVisible(form); });
+  };
+
+  // A file of another kind changes no picture, yet OK writes the file from
+  // the desktop's current one (the shipped wallpaper).
+  HWND form = Show();
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(choose(form, L"notes.txt"));
+  ASSERT_TRUE(ok(form));
+  auto facts = ReadBitmapFacts(saved);
+  ASSERT_TRUE(facts) << "written from the current picture";
+  EXPECT_EQ(facts->Width, GetSystemMetrics(SM_CXSCREEN)) << "stretched to the screen";
+  EXPECT_EQ(facts->Height, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_NE(facts->Middle, RGB(255, 0, 0));
+
+  // A bitmap becomes the picture; the file is written only by OK.
+  ASSERT_TRUE(Show());
+  ASSERT_TRUE(choose(form, L"red.bmp"));
+  EXPECT_NE(ReadBitmapFacts(saved)->Middle, RGB(255, 0, 0)) << "not before OK";
+  ASSERT_TRUE(ok(form));
+  facts = ReadBitmapFacts(saved);
+  ASSERT_TRUE(facts);
+  EXPECT_EQ(facts->Width, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(facts->Middle, RGB(255, 0, 0));
+
+  // The Wallpaper page previews the current picture.
+  ASSERT_TRUE(Show());
+  HWND topics = nullptr;
+  for (HWND w : Descendants(form))
+    if (!topics && ClassOf(w) == L"ListBox") topics = w;
+  ASSERT_TRUE(topics);
+  SendWithTimeout(topics, LB_SETCURSEL, 3); // "  Wallpaper"
+  SendWithTimeout(GetParent(topics), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(topics), LBN_SELCHANGE), LPARAM(topics));
+  HWND group = Control(form, L"Button", L"Wallpaper");
+  ASSERT_TRUE(WaitFor([&] { return group && IsWindowVisible(group); }));
+  HWND preview = nullptr;
+  for (HWND w : Descendants(group))
+    if (ClassOf(w) == L"TVelmoraControl") preview = w;
+  ASSERT_TRUE(preview);
+  const RECT r = RectOf(preview);
+  EXPECT_TRUE(WaitFor([&] { return ScreenPixel((r.left + r.right) / 2, (r.top + r.bottom) / 2) == RGB(255, 0, 0); }));
+  SaveScreenshot(L"SettingsWallpaper");
+}
 
 TEST_F(SettingsDialog, EnabledPluginsLoadAtStartFailuresAreReportedAndSavingReloadsThem) {
   ASSERT_TRUE(SeedPlugin(L"recorder", L"one", true));
@@ -275,3 +396,4 @@ TEST_F(SettingsDialog, AboutBoxShowsNameVersionAndLinksTranslatedInTheSkinsColou
   Post(ok, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(about); }));
 }
+

@@ -26,6 +26,16 @@ TEST(FileBases, NamesBeforeTheFirstExtensionMatchCaseSensitively) {
               ElementsAre(L"Velmora", L"UltraFX2", L"old"));
 }
 
+TEST(Wallpaper, KindByTheLowerCaseExtension) {
+  const std::pair<const wchar_t*, TWallpaperKind> cases[] = {
+      {L"C:\\pics\\sea.bmp", TWallpaperKind::Bitmap},  {L"C:\\pics\\SEA.BMP", TWallpaperKind::Bitmap},
+      {L"C:\\pics\\sea.jpg", TWallpaperKind::Jpeg},    {L"sea.JPeg", TWallpaperKind::Jpeg},
+      {L"C:\\pics\\sea.png", TWallpaperKind::None},    {L"C:\\pics\\sea.bmp.txt", TWallpaperKind::None},
+      {L"C:\\pics.bmp\\sea", TWallpaperKind::None},    {L"C:\\pics\\bmp", TWallpaperKind::None},
+      {L"", TWallpaperKind::None}};
+  for (auto [path, kind] : cases) EXPECT_EQ(WallpaperKindOf(path), kind) << testing::PrintToString(std::wstring(path));
+}
+
 TEST(DeskAppList, EachExecutableOncePerDesktopCaseBlind) {
   TDeskAppList list;
   EXPECT_EQ(list.Add(1, L"  C:\\Tools\\Editor.EXE "), std::make_pair(std::size_t(0), true));

@@ -13,6 +13,7 @@
 #include "startpanel/win/FoldGlyphs.h"
 #include "startpanel/win/VirtualFolders.h"
 #include "startpanel/win/uStartPanel.h"
+#include "settings/SkinScheme.h"
 #include "taskbar/TaskTextColors.h"
 #include "taskbar/TaskbarShape.h"
 #include "taskbar/win/LocaleFormats.h"
@@ -323,9 +324,15 @@ void TfrmTaskbar::ApplyWorkArea() {
   PlaceTaskbar();
 }
 
+void TfrmTaskbar::SetTimeFormat(const std::wstring& format) {
+  TimeFormat = format;
+  clockPattern_.Compile(TimeFormat, formats_);
+}
+
 void TfrmTaskbar::SkinChanged(const std::wstring& skinName) {
   TForm::SkinChanged(skinName);
-  TTaskTextColors colors = TaskTextColorsForSkin(skinName);
+  const TSkinScheme scheme = SkinSchemeByName(skinName);
+  const TTaskTextColors colors = TaskTextColorsOf(SharedSkin(), {scheme.PanelTextColor, scheme.PanelSelTextColor});
   SetTaskTextColors(colors.Normal, colors.Active);
   ApplyWorkArea();
 }

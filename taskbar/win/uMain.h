@@ -24,6 +24,8 @@ public:
   bool RunUnderExplorer = false;
   std::unique_ptr<TLog> Log;
   std::wstring TimeFormat;
+  // A new clock pattern (the settings dialog's), shown from the next tick.
+  void SetTimeFormat(const std::wstring& format);
   // Shortcuts with hot keys: the Start Menu's, collected at start-up, and
   // the desktop's.
   std::vector<THotKeys> HotKeys;

@@ -14,18 +14,6 @@
 namespace {
 
 const wchar_t kWinlogon[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
-const wchar_t kColors[] = L"Control Panel\\Colors";
-const std::array<const wchar_t*, 5> kNames = {L"ActiveTitle", L"GradientActiveTitle", L"TitleText", L"Hilight",
-                                              L"HilightText"};
-const std::array<int, 5> kSlots = {COLOR_ACTIVECAPTION, COLOR_GRADIENTACTIVECAPTION, COLOR_CAPTIONTEXT,
-                                   COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT};
-using TColors = decltype(TSessionState::Colors);
-
-void SetSessionColors(const TColors& c) { SetSysColors(int(c.size()), kSlots.data(), c.data()); }
-
-std::wstring ColorText(COLORREF c) {
-  return std::to_wstring(GetRValue(c)) + L" " + std::to_wstring(GetGValue(c)) + L" " + std::to_wstring(GetBValue(c));
-}
 
 std::wstring DesktopLink() {
   wchar_t path[MAX_PATH] = {};
@@ -41,18 +29,13 @@ std::vector<HWND> StandInExplorers() { return FindTopWindows(TWindowFilter{TShel
 class TSessionGuard {
 public:
   TSessionGuard() {
-    TSessionState state = SessionState();
-    colors_ = state.Colors;
-    for (size_t i = 0; i < kNames.size(); ++i) registry_[i] = RegReadString(HKEY_CURRENT_USER, kColors, kNames[i]);
     shellLM_ = RegReadString(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell");
     shellCU_ = RegReadString(HKEY_CURRENT_USER, kWinlogon, L"Shell");
-    arrange_ = state.Arrange;
+    arrange_ = colors_.Before().Arrange;
   }
   ~TSessionGuard() {
     for (HWND w : StandInExplorers()) TerminatePid(DescribeWindow(w).Pid);
     for (DWORD pid : StandardExplorers()) TerminatePid(pid);
-    SetSessionColors(colors_);
-    for (size_t i = 0; i < kNames.size(); ++i) Put(HKEY_CURRENT_USER, kColors, kNames[i], registry_[i]);
     Put(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell", shellLM_);
     Put(HKEY_CURRENT_USER, kWinlogon, L"Shell", shellCU_);
     if (arrange_ >= 0) SetMinimizedArrangement(arrange_);
@@ -64,8 +47,7 @@ private:
     if (v) RegWriteString(root, key, name, *v);
     else RegDeleteValueOf(root, key, name);
   }
-  TColors colors_;
-  std::array<std::optional<std::wstring>, 5> registry_;
+  TSessionColorsGuard colors_;
   std::optional<std::wstring> shellLM_, shellCU_;
   int arrange_ = -1;
 };

@@ -669,7 +669,7 @@ void TfrmStart::RestoreShellClick() {
 }
 
 void TfrmStart::ShowSettingsClick() {
-  if (frmSettings) frmSettings->Show();
+  if (frmSettings) frmSettings->ShowSettings();
 }
 
 // ---- Sections filled by later work -------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "shellintegration/win/ShellUtilsWin.h"
 #include "testbench/Bench.h"
+#include "testbench/StartPanelView.h"
 
 namespace {
 
@@ -101,6 +102,38 @@ TEST(Shellback, EndsTheRunningShellAndGivesTheSessionBack) {
   EXPECT_TRUE(WaitFor([] { return StandardExplorers().size() == 1; })) << "explorer.exe is started";
   EXPECT_TRUE(StandInExplorers().empty()) << "the explorer.exe beside the tool was started";
   EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, kColors, L"ActiveTitle"), L"153 102 51");
+  ExpectRestored(kSaved);
+}
+
+// The user's way back from the start panel: System, Shell, the Explorer
+// entry starts the restore tool beside the shell (from a folder with a
+// blank in its path), which ends the shell and gives the session back.
+TEST(Shellback, TheStartPanelsExplorerEntryGivesTheSessionBack) {
+  constexpr DWORD kLong = 30000;
+  TSessionGuard guard;
+  TShellRun shell(L"Way back");
+  Prepare(shell, kSaved);
+  TShellOptions o;
+  o.Args = L"/debug";
+  o.Timeout = kLong;
+  ASSERT_TRUE(shell.Start(o));
+  HWND panel = WaitForWindow(TWindowFilter{L"TfrmStart", std::nullopt, false, shell.Process().Pid()}, kLong);
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(shell.Flush(kLong)) << "the shell's start is done";
+  ASSERT_EQ(SlidePanel(shell.Taskbar(), panel, 0, kLong).back(), 0);
+  const std::vector<TPanelList> lists = PanelListsOf(panel);
+  ASSERT_EQ(lists.size(), 7u);
+  ASSERT_GT(lists[2].Lines.size(), 1u);
+  ASSERT_EQ(lists[2].Lines[1], L"Shell");
+  ASSERT_TRUE(ClickAt(PanelEntryRect(lists[2].Handle, 1)));
+  HWND menu = WaitForPopupMenu(shell.Process().Pid(), kLong);
+  ASSERT_TRUE(menu) << "the Shell menu";
+  ASSERT_TRUE(ChooseMenuItem(menu, 1, kLong));
+
+  ASSERT_TRUE(shell.Process().WaitExit(kLong)) << "the restore tool ends the shell";
+  EXPECT_TRUE(shell.LogHas(L"Work end"));
+  EXPECT_TRUE(WaitFor([] { return ProcessesByName(L"shellback.exe").empty(); }, kLong)) << "the restore tool is done";
+  EXPECT_TRUE(WaitFor([] { return StandardExplorers().size() == 1; })) << "explorer.exe is started";
   ExpectRestored(kSaved);
 }
 

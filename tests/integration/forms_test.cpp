@@ -536,9 +536,12 @@ TEST(Forms, AccessibilityClientsReadTheTaskButtonsTrayIconsAndClock) {
 
   HWND clock = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (clock = ClockButton(run.Taskbar())) && !CaptionOf(clock).empty(); }));
+  // The clock may tick between the two reads: its name is the caption of just before or just after.
+  const std::wstring before = CaptionOf(clock);
   view = ReadAccessible(clock);
   ASSERT_TRUE(view);
-  EXPECT_EQ(view->Name, CaptionOf(clock));
+  const std::wstring after = CaptionOf(clock);
+  EXPECT_TRUE(view->Name == before || view->Name == after) << view->Name << " / " << before << " / " << after;
   EXPECT_TRUE(std::regex_search(view->Name, std::wregex(L"\\d\\d:\\d\\d"))) << view->Name;
   EXPECT_EQ(view->Role, 0x2B);
 

@@ -422,8 +422,10 @@ TEST(Forms, F1OnTheTaskbarOpensTheShellsHelpFileByItsTopicPage) {
     return FindTopWindow(TWindowFilter{L"TfrmShowMessTransp", std::nullopt, false, run.Process().Pid(), true});
   }, 2000)) << "a notice instead of the topic";
   EXPECT_FALSE(SaveScreenshot(L"shell_help").empty());
-  Post(viewer, WM_CLOSE);
-  EXPECT_TRUE(WaitForWindowGone(viewer));
+  // The viewer may still be setting itself up (a close it gets then is
+  // dropped): asked again until it goes.
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(viewer) || (Post(viewer, WM_CLOSE), WaitForWindowGone(viewer, 1000)); },
+                      30000));
   EXPECT_FALSE(run.LogHas(L"error")) << "nothing logged for help";
 }
 

@@ -148,6 +148,13 @@ void Drag(POINT from, POINT to) {
   send(to, MOUSEEVENTF_LEFTUP);
 }
 
+// Closes a help viewer. It may still be setting itself up, and a close it
+// gets then is dropped: asked again until it goes.
+bool CloseViewer(HWND viewer) {
+  return WaitFor([&] { return !IsWindow(viewer) || (Post(viewer, WM_CLOSE), WaitForWindowGone(viewer, 1000)); },
+                 30000);
+}
+
 } // namespace
 
 TEST(Forms, OneOfEachControlSkinnedTabAndArrowsWalkTheFocus) {
@@ -385,8 +392,7 @@ TEST(Forms, F1OpensTheHelpViewerAtTheContextAndWhatIsMissingIsANotice) {
     EXPECT_EQ(CaptionOf(viewer), L"Forms demo help");
     EXPECT_EQ(GetWindow(viewer, GW_OWNER), demo.Form()) << "owned by the form that asked";
     EXPECT_TRUE(demo.WaitLine(mark, L"notice: ", 200).empty());
-    Post(viewer, WM_CLOSE);
-    EXPECT_TRUE(WaitForWindowGone(viewer));
+    EXPECT_TRUE(CloseViewer(viewer));
   }
   struct Case { const char* what; std::wstring args; const wchar_t* notice; };
   const Case cases[] = {
@@ -422,10 +428,7 @@ TEST(Forms, F1OnTheTaskbarOpensTheShellsHelpFileByItsTopicPage) {
     return FindTopWindow(TWindowFilter{L"TfrmShowMessTransp", std::nullopt, false, run.Process().Pid(), true});
   }, 2000)) << "a notice instead of the topic";
   EXPECT_FALSE(SaveScreenshot(L"shell_help").empty());
-  // The viewer may still be setting itself up (a close it gets then is
-  // dropped): asked again until it goes.
-  EXPECT_TRUE(WaitFor([&] { return !IsWindow(viewer) || (Post(viewer, WM_CLOSE), WaitForWindowGone(viewer, 1000)); },
-                      30000));
+  EXPECT_TRUE(CloseViewer(viewer));
   EXPECT_FALSE(run.LogHas(L"error")) << "nothing logged for help";
 }
 

@@ -113,13 +113,8 @@ TEST(Shellback, TheStartPanelsExplorerEntryGivesTheSessionBack) {
   TSessionGuard guard;
   TShellRun shell(L"Way back");
   Prepare(shell, kSaved);
-  TShellOptions o;
-  o.Args = L"/debug";
-  o.Timeout = kLong;
-  ASSERT_TRUE(shell.Start(o));
-  HWND panel = WaitForWindow(TWindowFilter{L"TfrmStart", std::nullopt, false, shell.Process().Pid()}, kLong);
-  ASSERT_TRUE(panel);
-  ASSERT_TRUE(shell.Flush(kLong)) << "the shell's start is done";
+  HWND panel = StartShellWithPanel(shell, kLong);
+  ASSERT_TRUE(panel) << "the shell's start is done";
   ASSERT_EQ(SlidePanel(shell.Taskbar(), panel, 0, kLong).back(), 0);
   const std::vector<TPanelList> lists = PanelListsOf(panel);
   ASSERT_EQ(lists.size(), 7u);

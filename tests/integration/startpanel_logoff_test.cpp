@@ -17,13 +17,8 @@ constexpr int kLogOffItem = 2;
 
 TEST(StartPanelLogOff, LogOffEndsEveryProgramOfTheSessionAndTheShellWritesWorkEnd) {
   TShellRun run;
-  TShellOptions o;
-  o.Args = L"/debug";
-  o.Timeout = kLong;
-  ASSERT_TRUE(run.Start(o));
-  HWND panel = WaitForWindow(TWindowFilter{L"TfrmStart", std::nullopt, false, run.Process().Pid()}, kLong);
-  ASSERT_TRUE(panel);
-  ASSERT_TRUE(run.Flush(kLong)) << "the shell's start is done";
+  HWND panel = StartShellWithPanel(run, kLong);
+  ASSERT_TRUE(panel) << "the shell's start is done";
   // Another program of the session, which must end with it.
   TProcess& other = run.StartTool(L"appwin", L"/caption:Bystander");
   ASSERT_TRUE(other.WaitForWindow(L"VStandInApp", kLong));

@@ -119,17 +119,10 @@ protected:
   void Link(const std::wstring& target, const std::wstring& lnk, const std::wstring& args) {
     ASSERT_TRUE(CreateShortcut(target, lnk, args, L"", L"")) << std::string(lnk.begin(), lnk.end());
   }
-  // Starts the shell and waits until its start is done (the panel's
-  // window comes before its titles are translated and before the shell
-  // answers messages); the panel.
+  // The panel once the shell's start is done, with the taskbar shown.
   HWND StartShell() {
-    TShellOptions o;
-    o.Args = L"/debug";
-    o.Timeout = kLong;
-    if (!run_.Start(o)) return nullptr;
-    if (!WaitFor([&] { return IsWindowVisible(run_.Taskbar()) != FALSE; }, kLong)) return nullptr;
-    HWND panel = WaitForWindow(TWindowFilter{L"TfrmStart", std::nullopt, false, run_.Process().Pid()}, kLong);
-    return panel && run_.Flush(kLong) ? panel : nullptr;
+    HWND panel = StartShellWithPanel(run_, kLong);
+    return panel && WaitFor([&] { return IsWindowVisible(run_.Taskbar()) != FALSE; }, kLong) ? panel : nullptr;
   }
   // A program started from the panel has come up and taken the foreground,
   // and its thread has handled what its activation queued (the display's

@@ -1,4 +1,5 @@
 #include "testbench/StartPanelView.h"
+#include "testbench/ShellRun.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,15 @@ RECT PanelEntryRect(HWND list, int index) {
   RECT c{};
   GetClientRect(list, &c);
   return {o.x, o.y + index * kPanelEntry, o.x + c.right, o.y + (index + 1) * kPanelEntry};
+}
+
+HWND StartShellWithPanel(TShellRun& run, DWORD timeoutMs) {
+  TShellOptions o;
+  o.Args = L"/debug";
+  o.Timeout = timeoutMs;
+  if (!run.Start(o)) return nullptr;
+  HWND panel = WaitForWindow(TWindowFilter{L"TfrmStart", std::nullopt, false, run.Process().Pid()}, timeoutMs);
+  return panel && run.Flush(timeoutMs) ? panel : nullptr;
 }
 
 std::vector<int> SlidePanel(HWND taskbar, HWND panel, int until, DWORD timeoutMs) {

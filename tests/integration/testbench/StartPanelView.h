@@ -9,6 +9,8 @@
 
 #include "testbench/Wait.h"
 
+class TShellRun;
+
 constexpr int kPanelWidth = 145;
 constexpr int kPanelEntry = 19;
 
@@ -17,6 +19,10 @@ struct TPanelList {
   std::vector<std::wstring> Lines;
 };
 
+// Starts the shell with "/debug" and waits until its start is done (the
+// panel's window comes before its titles are translated and before the shell
+// answers messages); the panel, or null.
+HWND StartShellWithPanel(TShellRun& run, DWORD timeoutMs);
 // The panel's list boxes from top to bottom, with their lines as any other
 // program reads them.
 std::vector<TPanelList> PanelListsOf(HWND panel);

@@ -81,9 +81,7 @@ protected:
   bool Start() {
     TShellOptions o;
     o.Args = L"/debug";
-    // The settings form is the last one made; the skin it applies ends in
-    // the taskbar's display change handling.
-    return run_.Start(o) && run_.WaitForLog(L"WMDisplayChange", 30000);
+    return run_.Start(o) && run_.WaitForFormsMade(30000);
   }
   // The dialog, shown as the start panel's Settings action shows it.
   HWND Show() {
@@ -334,7 +332,7 @@ TEST_F(SettingsDialog, CancelAfterAnotherSkinAppliesTheSavedOneAgain) {
   TShellOptions o;
   o.Mode = TShellStart::UnderExplorer;
   o.Args = L"/debug";
-  ASSERT_TRUE(run_.Start(o) && run_.WaitForLog(L"WMDisplayChange", 30000));
+  ASSERT_TRUE(run_.Start(o) && run_.WaitForFormsMade(30000));
   auto activeTitle = [] { return RegReadString(HKEY_CURRENT_USER, kColors, L"ActiveTitle"); };
   ASSERT_EQ(activeTitle(), L"160 204 11");
   HWND form = Show();

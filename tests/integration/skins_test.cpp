@@ -9,9 +9,7 @@ namespace {
 
 const TColors kKnown = {RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9), RGB(10, 11, 12), RGB(13, 14, 15)};
 
-// The skin is applied when the settings form is created; the first display
-// change handling of the taskbar comes after it.
-bool WaitForSkinApplied(const TShellRun& run) { return run.WaitForLog(L"WMDisplayChange", 15000); }
+bool WaitForSkinApplied(const TShellRun& run) { return run.WaitForFormsMade(15000); }
 
 } // namespace
 

@@ -188,7 +188,7 @@ TEST(Taskbar, QuickLaunchButtonsInListingOrderStartTheirEntries) {
 
   TShellRun run;
   ASSERT_TRUE(run.Start());
-  ASSERT_TRUE(run.WaitForLog(L"WMDisplayChange", kStarted)); // the skin is applied
+  ASSERT_TRUE(run.WaitForFormsMade(kStarted)); // the skin is applied
   HWND bar = run.Taskbar();
   // The quick launch bar starts right after the Start panel and plEmpty's row.
   std::vector<TChild> buttons;
@@ -297,7 +297,7 @@ TEST(Taskbar, TransparentMessageFadesInHoldsAndFadesOutWhereItWasLeft) {
 TEST(Taskbar, StaysOnTopWhenPushedDownAndWinsTheFightWithinAMinute) {
   TShellRun run;
   ASSERT_TRUE(run.Start());
-  ASSERT_TRUE(run.WaitForLog(L"WMDisplayChange", kStarted));
+  ASSERT_TRUE(run.WaitForFormsMade(kStarted));
   ASSERT_TRUE(WaitFor([] { return FindTopWindow(TWindowFilter{L"TfrmDesktop", std::nullopt, false, 0, true}); }, kStarted));
 
   // Another program pushes the bar out of the topmost band, to the bottom or

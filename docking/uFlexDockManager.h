@@ -184,6 +184,16 @@ public:
   };
   TGrabberLayout GrabberLayout(const TRect& frame) const;
 
+  // The floating dock host's resize (ConjoinShares.cpp): each column's limit
+  // becomes the running sum of share x avail (and the splitter after it),
+  // left to right; the last column then reaches the site's edge. Forms
+  // without a zone are skipped.
+  struct TShareColumn {
+    IDockControl* Form;
+    float Share;
+  };
+  void KeepShares(std::vector<TShareColumn> columns, int avail);
+
 private:
   friend class TFlexDockZone;
   static constexpr std::int32_t kStreamVersion = 0x00040000;

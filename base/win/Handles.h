@@ -114,10 +114,11 @@ inline TRegKey OpenRegKey(HKEY root, const wchar_t* path, REGSAM access, bool cr
   return TRegKey(rc == ERROR_SUCCESS ? key : nullptr);
 }
 
-// A DC from GetDC, given back with ReleaseDC.
+// A DC from GetDC (or GetDCEx with flags), given back with ReleaseDC.
 class TWindowDC {
 public:
   explicit TWindowDC(HWND w) : w_(w), dc_(GetDC(w)) { if (dc_) THandleCounter::Add(THandleKind::DC); }
+  TWindowDC(HWND w, DWORD flags) : w_(w), dc_(GetDCEx(w, nullptr, flags)) { if (dc_) THandleCounter::Add(THandleKind::DC); }
   ~TWindowDC() { if (dc_) { ReleaseDC(w_, dc_); THandleCounter::Remove(THandleKind::DC); } }
   TWindowDC(const TWindowDC&) = delete;
   TWindowDC& operator=(const TWindowDC&) = delete;

@@ -8,6 +8,7 @@
 #include "auxwindows/win/uShowMessageTransp.h"
 #include "base/PathNames.h"
 #include "base/Text.h"
+#include "docking/win/uConjoinHost.h"
 #include "filemanager/FileCommands.h"
 #include "filemanager/win/FileOperations.h"
 #include "filemanager/win/MonDirThreadWin.h"
@@ -123,6 +124,9 @@ TfrmFileManager::TfrmFileManager()
   edFileName.OnExit = [this](TControl&) { HideEditor(); };
 
   formats_ = TListFormats::From(SystemFormatSettings(), LocaleDecimalSeparator());
+  dock_.DropRectFor = [this](POINT p) { return DockRectFor(p); };
+  dock_.OnDockClient = [this](TDockClient& dropped, POINT p) { CMDockClient(dropped, p); };
+  dock_.OnFocus = [this] { lvFiles.SetFocus(); };
   g_windows.push_back(this);
 }
 
@@ -460,8 +464,14 @@ void TfrmFileManager::NewFolder() {
 }
 
 TfrmFileManager* TfrmFileManager::OtherPanel() {
-  // Until windows dock into a host, the other panel is the one other free
-  // window when exactly two are open.
+  if (TConjoinDockHost* host = dock_.Host()) {
+    for (TDockClient* c : host->Clients())
+      if (c != &dock_)
+        for (TfrmFileManager* w : g_windows)
+          if (&w->dock_ == c) return w;
+    return nullptr;
+  }
+  // A free window: the one other free window when exactly two are open.
   if (g_windows.size() != 2) return nullptr;
   return g_windows[0] == this ? g_windows[1] : g_windows[0];
 }
@@ -477,6 +487,21 @@ TDockDrop TfrmFileManager::DockRectFor(POINT screenPoint) const {
   ClientToScreen(Handle(), &br);
   drop.Rect = {tl.x, tl.y, br.x, br.y};
   return drop;
+}
+
+void TfrmFileManager::CMDockClient(TDockClient& dropped, POINT screen) {
+  if (dropped.DockClass() != dock_.DockClass() || &dropped == &dock_) return;
+  const TAlign side = DockRectFor(screen).Side;
+  TConjoinDockHost& host = Application().CreateForm<TConjoinDockHost>();
+  RECT r{};
+  GetWindowRect(Handle(), &r);
+  host.SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  dock_.DockInto(host, nullptr, TAlign::None);
+  dock_.DockSite = false;
+  dropped.DockInto(host, nullptr, side);
+  dropped.DockSite = false;
+  host.Show();
+  SetForegroundWindow(host.Handle());
 }
 
 void TfrmFileManager::AddBookmark() {
@@ -587,9 +612,14 @@ bool TfrmFileManager::FormCloseQuery() {
   return false;
 }
 
-void TfrmFileManager::FormClose(TCloseAction& action) { action = TCloseAction::Free; }
+void TfrmFileManager::FormClose(TCloseAction& action) {
+  // A docked window leaves its host first (which may dissolve it).
+  if (dock_.Docked()) dock_.FloatAt({0, 0, 0, 0}, false);
+  action = TCloseAction::Free;
+}
 
 LRESULT TfrmFileManager::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (dock_.HandleMessage(msg, wp, lp)) return 0;
   if (msg == WM_FOLDER_CHANGED) {
     try {
       WMFolderChanged();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/win/Handles.h"
+#include "docking/win/DockClient.h"
 #include "filemanager/FileList.h"
 #include "filemanager/FileManagerFade.h"
 #include "filemanager/MonDirThread.h"
@@ -56,7 +57,9 @@ public:
   // The half of the client area a drop at a screen point would take, in
   // screen coordinates, and its side.
   TDockDrop DockRectFor(POINT screenPoint) const;
-  bool Docked() const { return false; }
+  bool Docked() const { return dock_.Docked(); }
+  // The window's side of docking: its place in a host and its DockShare.
+  TDockClient& DockClient() { return dock_; }
 
   const std::wstring& CurrentPath() const { return currentPath_; }
   const TFileList& Items() const { return list_; }
@@ -107,6 +110,12 @@ private:
   void CopyOrMove(bool move);
   // The record of the selected row, unless none or the ".." row.
   TShellItem* SelectedEntry() const;
+  // Another file manager window was dropped onto this free one: both go
+  // into a new floating dock host, the dropped one on the side it was
+  // dropped on.
+  void CMDockClient(TDockClient& dropped, POINT screen);
+
+  TDockClient dock_{*this, L"TfrmFileManager"};
 
   TFileList list_;
   TListFormats formats_;

@@ -1,0 +1,320 @@
+// File manager windows docked side by side in a floating dock host, driven by
+// real mouse input: a caption dragged onto another window's half makes a host
+// with two equal columns, a grabber dragged out or closed dissolves it, a
+// double click floats a window, closing the host closes every window in it,
+// and F5 copies into the docked neighbour's folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "testbench/Bench.h"
+#include "testbench/RemoteListView.h"
+
+namespace {
+
+constexpr ULONG_PTR kOpenFileManagerData = 0x464D;
+constexpr int kGrabber = 12; // the strip above each docked window
+constexpr int kSplitter = 4;
+
+INPUT MouseInput(POINT p, DWORD flags) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = LONG(p.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1));
+  in.mi.dy = LONG(p.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1));
+  in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  return in;
+}
+
+// Every event carries its position (a stale pointer report would otherwise
+// put a button event elsewhere under load).
+void Mouse(POINT p, DWORD flags = 0) {
+  INPUT in = MouseInput(p, flags);
+  SendInput(1, &in, sizeof(INPUT));
+}
+
+RECT ClientOnScreen(HWND w) {
+  RECT r{};
+  GetClientRect(w, &r);
+  MapWindowPoints(w, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+
+// A point on a free window's caption, clear of its icon and buttons.
+POINT CaptionPoint(HWND w) {
+  const RECT wr = RectOf(w), cr = ClientOnScreen(w);
+  return {(wr.left + wr.right) / 2, (wr.top + cr.top) / 2 + 2};
+}
+
+// A point on the grabber strip of a docked window, left of its close box.
+POINT GrabberPoint(HWND docked) {
+  const RECT r = RectOf(docked);
+  return {r.left + 30, r.top - kGrabber / 2};
+}
+
+POINT CloseBoxPoint(HWND docked) {
+  const RECT r = RectOf(docked);
+  return {r.right - 6, r.top - kGrabber / 2};
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::wstring Describe(const RECT& r) {
+  return std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L"," + std::to_wstring(r.right) + L"," +
+         std::to_wstring(r.bottom);
+}
+
+class DockingTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    TShellOptions o;
+    o.Args = L"/debug";
+    ASSERT_TRUE(run_.Start(o));
+    ASSERT_TRUE(run_.WaitForFormsMade(20000));
+    ASSERT_TRUE(WaitFor([&] { return (opener_ = FindWindowExW(HWND_MESSAGE, nullptr, L"VFileManagerOpener", nullptr)); }));
+    root_ = run_.PathOf(L"files");
+    ASSERT_TRUE(MakeDirs(root_));
+  }
+
+  void TearDown() override {
+    if (auto code = run_.Process().ExitCode()) ADD_FAILURE() << "the shell ended with code 0x" << std::hex << *code;
+  }
+
+  DWORD Pid() { return run_.Process().Pid(); }
+
+  // A file manager window on a folder of its own, placed at (x, y).
+  HWND Open(const std::wstring& name, int x, int y) {
+    const std::wstring path = JoinPath(root_, name);
+    EXPECT_TRUE(MakeDirs(path));
+    auto r = SendCopyData(opener_, kOpenFileManagerData, path.c_str(), DWORD((path.size() + 1) * sizeof(wchar_t)),
+                          nullptr, 10000);
+    HWND w = r ? reinterpret_cast<HWND>(*r) : nullptr;
+    EXPECT_TRUE(w);
+    if (!w) return nullptr;
+    SetWindowPos(w, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Wait for the fade-in to end: a layered window shows what is below it until then.
+    EXPECT_TRUE(WaitFor([&] {
+      BYTE alpha = 0;
+      DWORD flags = 0;
+      return GetLayeredWindowAttributes(w, nullptr, &alpha, &flags) && alpha == 255 && RectOf(w).left == x;
+    }, 10000));
+    return w;
+  }
+
+  HWND Host() {
+    auto hosts = FindTopWindows(TWindowFilter{L"TConjoinDockHost", std::nullopt, false, Pid(), true});
+    return hosts.size() == 1 ? hosts[0] : nullptr;
+  }
+
+  HWND WaitHost() {
+    HWND h = nullptr;
+    WaitFor([&] { return (h = Host()) != nullptr; }, 10000);
+    return h;
+  }
+
+  // The windows docked in host, left to right.
+  static std::vector<HWND> Docked(HWND host) {
+    std::vector<HWND> out;
+    for (HWND c = GetWindow(host, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if (ClassOf(c) == L"TfrmFileManager" && IsWindowVisible(c)) out.push_back(c);
+    std::sort(out.begin(), out.end(), [](HWND a, HWND b) { return RectOf(a).left < RectOf(b).left; });
+    return out;
+  }
+
+  bool WaitDocked(HWND host, size_t n) {
+    return WaitFor([&] { return Docked(host).size() == n; }, 10000);
+  }
+
+  HWND Preview() {
+    auto p = FindTopWindows(TWindowFilter{L"VDockPreview", std::nullopt, false, Pid(), true});
+    return p.empty() ? nullptr : p[0];
+  }
+
+  // Presses at from, moves past the drag threshold and on to `to`; when a
+  // preview is expected, waits until it shows that rectangle; releases.
+  void Drag(POINT from, POINT to, const RECT* preview = nullptr) {
+    Mouse(from);
+    Mouse(from, MOUSEEVENTF_LEFTDOWN);
+    Mouse({from.x + 12, from.y + 12});
+    Mouse({(from.x + to.x) / 2, (from.y + to.y) / 2});
+    Mouse(to);
+    if (preview) {
+      EXPECT_TRUE(WaitFor([&] { HWND p = Preview(); return p && SameRect(RectOf(p), *preview); }, 10000))
+          << "preview " << (Preview() ? Describe(RectOf(Preview())) : L"none") << " wanted " << Describe(*preview);
+      SaveScreenshot(CurrentTestName() + L"-preview");
+    }
+    Mouse(to, MOUSEEVENTF_LEFTUP);
+  }
+
+  // Two windows docked: `dropped` dragged by its caption onto one half of
+  // `target`'s client area.
+  HWND DockPair(HWND target, HWND dropped, bool leftHalf) {
+    const RECT c = ClientOnScreen(target);
+    const int mid = c.left + Width(c) / 2;
+    const RECT half = leftHalf ? RECT{c.left, c.top, mid, c.bottom} : RECT{mid, c.top, c.right, c.bottom};
+    Drag(CaptionPoint(dropped), {(half.left + half.right) / 2, (half.top + half.bottom) / 2}, &half);
+    HWND host = WaitHost();
+    EXPECT_TRUE(host && WaitDocked(host, 2));
+    return host;
+  }
+
+  TShellRun run_;
+  HWND opener_ = nullptr;
+  std::wstring root_;
+};
+
+TEST_F(DockingTest, DropsOnTheLeftAndRightHalvesMakeAHostWithEqualColumnsAndClosingItClosesBoth) {
+  for (bool left : {true, false}) {
+    SCOPED_TRACE(left ? "left half" : "right half");
+    HWND a = Open(L"a", 100, 80);
+    HWND b = Open(L"b", 300, 200);
+    ASSERT_TRUE(a && b);
+    const RECT targetRect = RectOf(a);
+    HWND host = DockPair(a, b, left);
+    ASSERT_TRUE(host);
+    auto docked = Docked(host);
+    ASSERT_EQ(docked.size(), 2u);
+    EXPECT_EQ(docked[0], left ? b : a);
+    EXPECT_EQ(docked[1], left ? a : b);
+    // The host takes the target's place; the columns share its client area
+    // evenly, the first one less its splitter.
+    EXPECT_TRUE(SameRect(RectOf(host), targetRect)) << Describe(RectOf(host)) << " vs " << Describe(targetRect);
+    const RECT hc = ClientOnScreen(host);
+    const RECT l = RectOf(docked[0]), r = RectOf(docked[1]);
+    EXPECT_EQ(l.left, hc.left);
+    EXPECT_EQ(l.top, hc.top + kGrabber);
+    EXPECT_EQ(r.left, l.right + kSplitter);
+    EXPECT_EQ(r.right, hc.right);
+    EXPECT_LE(std::abs(Width(l) + kSplitter - Width(r)), 1) << Width(l) << " " << Width(r);
+    EXPECT_EQ(l.bottom, hc.bottom);
+    // The docked windows lost their own task buttons' styles; the host has one.
+    EXPECT_TRUE(GetWindowLongW(host, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    EXPECT_EQ(GetParent(a), host);
+    SaveScreenshot(CurrentTestName() + (left ? L"-left" : L"-right"));
+
+    // The user closes the host: the taskbar closes both windows, the host goes.
+    PostMessageW(host, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(a) && !IsWindow(b) && !IsWindow(host); }, 10000));
+  }
+}
+
+TEST_F(DockingTest, DraggingTheSecondToLastWindowOutDissolvesTheHost) {
+  HWND a = Open(L"a", 100, 80);
+  HWND b = Open(L"b", 300, 200);
+  ASSERT_TRUE(a && b);
+  const RECT aFree = RectOf(a);
+  HWND host = DockPair(a, b, false);
+  ASSERT_TRUE(host);
+  const RECT aClient = ClientOnScreen(a);
+
+  // B's grabber dragged to the free desktop.
+  Drag(GrabberPoint(b), {600, 560});
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(host); }, 10000));
+  EXPECT_TRUE(WaitFor([&] { return GetParent(a) == nullptr && IsWindowVisible(a); }));
+  EXPECT_TRUE(WaitFor([&] { return GetParent(b) == nullptr && IsWindowVisible(b); }));
+  // The last window floats at its size from before, where its client area was.
+  const RECT aNow = RectOf(a);
+  EXPECT_EQ(Width(aNow), Width(aFree));
+  EXPECT_EQ(Height(aNow), Height(aFree));
+  EXPECT_EQ(aNow.left, aClient.left);
+  EXPECT_EQ(aNow.top, aClient.top);
+  // The dragged one floats where it was dropped, grabbed at the same point.
+  const RECT bNow = RectOf(b);
+  EXPECT_TRUE(PtInRect(&bNow, POINT{600, 560})) << Describe(bNow);
+  EXPECT_TRUE(GetWindowLongW(a, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+  SaveScreenshot(CurrentTestName() + L"-dissolved");
+
+  // A window that left a host takes drops again.
+  HWND again = DockPair(b, a, true);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(Docked(again).front(), a);
+}
+
+TEST_F(DockingTest, ClosingAHostOfThreeClosesAllThree) {
+  HWND a = Open(L"a", 60, 60);
+  HWND b = Open(L"b", 300, 200);
+  HWND c = Open(L"c", 400, 300);
+  ASSERT_TRUE(a && b && c);
+  HWND host = DockPair(a, b, false);
+  ASSERT_TRUE(host);
+  // C dropped on the right half of B inside the host: three columns.
+  const RECT bc = RectOf(b);
+  const RECT half{bc.left + Width(bc) / 2, bc.top, bc.right, bc.bottom};
+  Drag(CaptionPoint(c), {half.left + Width(half) / 2, (half.top + half.bottom) / 2}, &half);
+  ASSERT_TRUE(WaitDocked(host, 3));
+  auto docked = Docked(host);
+  EXPECT_EQ(docked, (std::vector<HWND>{a, b, c}));
+  // A third window again gives all three equal shares.
+  const RECT hc = ClientOnScreen(host);
+  const int share = Width(hc) / 3;
+  EXPECT_EQ(RectOf(a).right, hc.left + share - kSplitter);
+  EXPECT_EQ(RectOf(b).left, hc.left + share);
+  EXPECT_EQ(RectOf(c).right, hc.right);
+  SaveScreenshot(CurrentTestName() + L"-three");
+
+  PostMessageW(host, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(a) && !IsWindow(b) && !IsWindow(c) && !IsWindow(host); }, 10000));
+}
+
+TEST_F(DockingTest, GrabberClickFocusesItsCloseBoxClosesAndADoubleClickFloats) {
+  HWND a = Open(L"a", 100, 80);
+  HWND b = Open(L"b", 300, 200);
+  HWND c = Open(L"c", 400, 300);
+  ASSERT_TRUE(a && b && c);
+  HWND host = DockPair(a, b, false);
+  ASSERT_TRUE(host);
+  HWND listA = FindChildOfClass(a, L"SysListView32");
+  HWND listB = FindChildOfClass(b, L"SysListView32");
+
+  // A plain click on A's grabber gives A's list the focus.
+  ClickAt(RECT{GrabberPoint(a).x, GrabberPoint(a).y, GrabberPoint(a).x + 1, GrabberPoint(a).y + 1});
+  EXPECT_TRUE(WaitFor([&] {
+    GUITHREADINFO gti{sizeof(gti)};
+    return GetGUIThreadInfo(GetWindowThreadProcessId(host, nullptr), &gti) && gti.hwndFocus == listA;
+  }));
+  (void)listB;
+
+  // A double click on B's grabber floats B; the host of one dissolves.
+  const POINT g = GrabberPoint(b);
+  Mouse(g);
+  Mouse(g, MOUSEEVENTF_LEFTDOWN);
+  Mouse(g, MOUSEEVENTF_LEFTUP);
+  Mouse(g, MOUSEEVENTF_LEFTDOWN);
+  Mouse(g, MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(host); }, 10000));
+  EXPECT_TRUE(WaitFor([&] { return GetParent(b) == nullptr && IsWindowVisible(b) && GetParent(a) == nullptr; }));
+
+  // Docked again with C; C's close box closes C at once and A floats again.
+  host = DockPair(a, c, false);
+  ASSERT_TRUE(host);
+  const POINT x = CloseBoxPoint(c);
+  ClickAt(RECT{x.x, x.y, x.x + 1, x.y + 1});
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(c) && !IsWindow(host); }, 10000));
+  EXPECT_TRUE(WaitFor([&] { return GetParent(a) == nullptr && IsWindowVisible(a); }));
+}
+
+TEST_F(DockingTest, F5CopiesIntoTheDockedNeighboursFolder) {
+  // A third free window: without docking no window would be "the other".
+  HWND a = Open(L"src", 100, 80);
+  HWND b = Open(L"dst", 300, 200);
+  HWND c = Open(L"c", 500, 300);
+  ASSERT_TRUE(a && b && c);
+  ASSERT_TRUE(WriteBytes(JoinPath(root_, L"src\\note.txt"), "hello"));
+  HWND host = DockPair(a, b, false);
+  ASSERT_TRUE(host);
+  TRemoteListView list(FindChildOfClass(a, L"SysListView32"));
+  ASSERT_TRUE(WaitFor([&] { auto c = list.Captions(); return std::find(c.begin(), c.end(), L"note") != c.end(); }, 10000));
+  ClickAt(list.ItemScreenRect(1, LVIR_ICON));
+  ASSERT_TRUE(WaitFor([&] { return list.Selected() == 1; }));
+  TapKey(VK_F5);
+  EXPECT_TRUE(WaitFor([&] { return GetFileAttributesW(JoinPath(root_, L"dst\\note.txt").c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000));
+  // The other window follows: its list shows the copy.
+  TRemoteListView other(FindChildOfClass(b, L"SysListView32"));
+  EXPECT_TRUE(WaitFor([&] { auto c = other.Captions(); return std::find(c.begin(), c.end(), L"note") != c.end(); }, 10000));
+}
+
+} // namespace

@@ -83,6 +83,8 @@ void HideDockPreview() {
 // ---------------------------------------------------------------------------
 
 TDockClient::TDockClient(TForm& form, std::wstring dockClass) : form_(form), dockClass_(std::move(dockClass)) {
+  dockName_ = form_.Name();
+  for (int n = 1; FindByName(dockName_); ++n) dockName_ = form_.Name() + L"_" + std::to_wstring(n);
   AllClients().push_back(this);
 }
 
@@ -104,6 +106,12 @@ TDockClient* TDockClient::FromWindow(HWND w) {
   return nullptr;
 }
 
+TDockClient* TDockClient::FindByName(const std::wstring& name) {
+  for (TDockClient* c : AllClients())
+    if (_wcsicmp(c->dockName_.c_str(), name.c_str()) == 0) return c;
+  return nullptr;
+}
+
 bool TDockClient::Visible() const { return form_.Visible(); }
 bool TDockClient::Showing() const { return form_.Handle() && IsWindowVisible(form_.Handle()); }
 void TDockClient::Hide() { form_.Hide(); }
@@ -111,7 +119,7 @@ TRect TDockClient::Bounds() const { return form_.Bounds(); }
 void TDockClient::SetBounds(const TRect& b) { form_.SetBounds(b.Left, b.Top, b.Width(), b.Height()); }
 int TDockClient::ClientWidth() const { return form_.ClientRect().Width(); }
 int TDockClient::ClientHeight() const { return form_.ClientRect().Height(); }
-std::wstring TDockClient::Name() const { return form_.Name(); }
+std::wstring TDockClient::Name() const { return dockName_; }
 std::wstring TDockClient::Caption() const { return form_.Caption(); }
 IDockSite* TDockClient::HostDockSite() const { return host_; }
 

@@ -24,6 +24,8 @@ public:
 
   // The dock client of a form's window, or null.
   static TDockClient* FromWindow(HWND w);
+  // The dock client of that name (case-blind), or null.
+  static TDockClient* FindByName(const std::wstring& name);
 
   TForm& Form() const { return form_; }
   const std::wstring& DockClass() const { return dockClass_; }
@@ -97,6 +99,10 @@ private:
 
   TForm& form_;
   std::wstring dockClass_;
+  // The form's name, numbered from the second window of a kind on, so that a
+  // saved layout names each window once (the form keeps its own name, which
+  // the language files use).
+  std::wstring dockName_;
   TConjoinDockHost* host_ = nullptr;
   TDockOrientation zoneOrientation_ = TDockOrientation::None;
   int undockWidth_ = 0, undockHeight_ = 0;

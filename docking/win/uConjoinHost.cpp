@@ -64,10 +64,8 @@ int TConjoinDockHost::VisibleDockClientCount() const {
 }
 
 TDockLookup TConjoinDockHost::FindOwnedComponent(const std::wstring& name) const {
-  // The application owns the host and the windows docked in it: a saved
-  // layout names the windows by name, and only those of this host's kind dock.
-  for (TDockClient* c : clients_)
-    if (_wcsicmp(c->Name().c_str(), name.c_str()) == 0) return {true, c};
+  // The application owns the host and every window that can dock in it.
+  if (TDockClient* c = TDockClient::FindByName(name); c && FormGetSiteInfo(*c)) return {true, c};
   return {};
 }
 
@@ -142,6 +140,11 @@ void TConjoinDockHost::FormResize() {
   tree_->KeepShares(std::move(columns), avail);
 }
 
+void TConjoinDockHost::HandleCreated() {
+  TForm::HandleCreated();
+  if (TooltipWindow()) Hints().AddTool(Handle());
+}
+
 void TConjoinDockHost::Resized() {
   TForm::Resized();
   if (!tree_) return;
@@ -203,7 +206,32 @@ bool TConjoinDockHost::SiteMessageHook(UINT msg, WPARAM wp, LPARAM lp, LRESULT& 
       result = 0;
       return true;
     }
+    // Out of the rectangle of the hint on screen: the next one is asked for.
+    if (ExistingTooltipWindow() && !hintRect_.Contains(ClientPoint(lp))) {
+      hintRect_ = {};
+      SendMessageW(ExistingTooltipWindow(), TTM_POP, 0, 0);
+      Hints().Update(Handle());
+    }
     return false;
+  case WM_NOTIFY: {
+    auto* hdr = reinterpret_cast<NMHDR*>(lp);
+    if (hdr->code != TTN_GETDISPINFOW || hdr->hwndFrom != ExistingTooltipWindow()) return false;
+    // Over a grabber the docked window's caption, over a splitter nothing.
+    POINT p;
+    GetCursorPos(&p);
+    ScreenToClient(Handle(), &p);
+    hintText_.clear();
+    TRect rect{};
+    if (tree_->HintAt({p.x, p.y}, hintText_, rect)) {
+      hintRect_ = hintText_.empty() ? TRect{p.x, p.y, p.x + 1, p.y + 1} : rect;
+    } else {
+      hintText_ = Hint();
+      hintRect_ = {};
+    }
+    reinterpret_cast<NMTTDISPINFOW*>(lp)->lpszText = const_cast<wchar_t*>(hintText_.c_str());
+    result = 0;
+    return true;
+  }
   case WM_LBUTTONDOWN: {
     MSG queued;
     const bool doubleClick = PeekMessageW(&queued, Handle(), WM_LBUTTONDBLCLK, WM_LBUTTONDBLCLK, PM_NOREMOVE);
@@ -259,6 +287,23 @@ void TConjoinDockHost::EndSplitterDrag() {
 }
 
 LRESULT TConjoinDockHost::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  // A test seam under "/debug": the layout is kept and put back.
+  if ((msg == kDebugSaveLayout || msg == kDebugLoadLayout) && Application().DebugSwitch()) {
+    try {
+      if (msg == kDebugSaveLayout) {
+        TDockStream stream;
+        DockManager().SaveLayout(stream);
+        savedLayout_ = stream.Bytes();
+      } else {
+        TDockStream stream(savedLayout_);
+        DockManager().LoadLayout(stream);
+      }
+      return 1;
+    } catch (const std::exception& e) {
+      Application().HandleException(e);
+      return 0;
+    }
+  }
   LRESULT result = 0;
   if (SiteMessageHook(msg, wp, lp, result)) return result;
   return TForm::HandleMessage(msg, wp, lp);

@@ -19,7 +19,12 @@ public:
   TConjoinDockHost();
   ~TConjoinDockHost() override;
 
-  // The kind of window this host takes (the first one docked sets it).
+  // Under "/debug" only: the host keeps its layout (answers 1) and loads the
+  // kept one again, for tests.
+  static constexpr UINT kDebugSaveLayout = WM_USER + 60;
+  static constexpr UINT kDebugLoadLayout = WM_USER + 61;
+
+  // The kind of window this host takes.
   static constexpr const wchar_t* kAcceptedClass = L"TfrmFileManager";
 
   // The dock manager, made on first use.
@@ -60,6 +65,7 @@ protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
   void Paint(HDC dc, const TRect& client) override;
   void Resized() override;
+  void HandleCreated() override;
 
 private:
   void DeferredClose() override;
@@ -76,4 +82,8 @@ private:
   std::unique_ptr<TWindowDC> dragDC_;
   TBrush dragBrush_;
   TBitmap dragPattern_;
+  // The hint on screen and the rectangle it stays in.
+  std::wstring hintText_;
+  std::string savedLayout_;
+  TRect hintRect_{};
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "testbench/Bench.h"
 #include "testbench/RemoteListView.h"
@@ -277,6 +278,9 @@ TEST_F(DockingTest, GrabberClickFocusesItsCloseBoxClosesAndADoubleClickFloats) {
     return GetGUIThreadInfo(GetWindowThreadProcessId(host, nullptr), &gti) && gti.hwndFocus == listA;
   }));
   (void)listB;
+  // The grabber's hint is the docked window's caption.
+  EXPECT_EQ(HintShownAt(RECT{GrabberPoint(a).x, GrabberPoint(a).y, GrabberPoint(a).x + 1, GrabberPoint(a).y + 1}, Pid(), 10000),
+            L"Internal File Manager");
 
   // A double click on B's grabber floats B; the host of one dissolves.
   const POINT g = GrabberPoint(b);
@@ -295,6 +299,73 @@ TEST_F(DockingTest, GrabberClickFocusesItsCloseBoxClosesAndADoubleClickFloats) {
   ClickAt(RECT{x.x, x.y, x.x + 1, x.y + 1});
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(c) && !IsWindow(host); }, 10000));
   EXPECT_TRUE(WaitFor([&] { return GetParent(a) == nullptr && IsWindowVisible(a); }));
+}
+
+TEST_F(DockingTest, ASplitterDragSetsSharesThatTheHostKeepsWhenItDoublesItsWidth) {
+  HWND a = Open(L"a", 100, 80);
+  HWND b = Open(L"b", 300, 200);
+  ASSERT_TRUE(a && b);
+  HWND host = DockPair(a, b, false);
+  ASSERT_TRUE(host);
+  const RECT hc = ClientOnScreen(host);
+  const int w = Width(hc);
+  // Released at x, the splitter's far edge (the left column's limit) is x + 2.
+  const int x = (w - kSplitter) / 3 + 2;
+  const POINT bar{RectOf(a).right + kSplitter / 2, (hc.top + hc.bottom) / 2};
+  Drag(bar, {hc.left + x, bar.y});
+  EXPECT_TRUE(WaitFor([&] { return Width(RectOf(a)) == x - 2; }, 10000)) << Width(RectOf(a));
+  EXPECT_EQ(RectOf(b).left, hc.left + x + 2);
+  EXPECT_EQ(RectOf(b).right, hc.right);
+  const double shareA = double(Width(RectOf(a))) / (Width(RectOf(a)) + Width(RectOf(b)));
+  SaveScreenshot(CurrentTestName() + L"-third");
+
+  // Twice as wide: the columns keep 1/3 and 2/3 of the usable width.
+  const RECT hr = RectOf(host);
+  SetWindowPos(host, nullptr, 0, hr.top, 2 * Width(hr), Height(hr), SWP_NOZORDER | SWP_NOACTIVATE);
+  const int avail = 2 * Width(hr) - kSplitter - 8;
+  const int wantA = int(std::lround(shareA * avail));
+  EXPECT_TRUE(WaitFor([&] { return std::abs(Width(RectOf(a)) - wantA) <= 1; }, 10000))
+      << Width(RectOf(a)) << " wanted " << wantA;
+  const RECT wide = ClientOnScreen(host);
+  EXPECT_EQ(RectOf(b).left, RectOf(a).right + kSplitter);
+  EXPECT_EQ(RectOf(b).right, wide.right);
+  SaveScreenshot(CurrentTestName() + L"-wide");
+}
+
+TEST_F(DockingTest, ALayoutOfThreeSavedAndLoadedAgainGivesTheSameRectangles) {
+  HWND a = Open(L"a", 60, 60);
+  HWND b = Open(L"b", 300, 200);
+  HWND c = Open(L"c", 400, 300);
+  ASSERT_TRUE(a && b && c);
+  HWND host = DockPair(a, b, true);
+  ASSERT_TRUE(host);
+  const RECT ar = RectOf(a);
+  const RECT half{ar.left + Width(ar) / 2, ar.top, ar.right, ar.bottom};
+  Drag(CaptionPoint(c), {half.left + Width(half) / 2, (half.top + half.bottom) / 2}, &half);
+  ASSERT_TRUE(WaitDocked(host, 3));
+  // Uneven columns first, so that equal shares would not pass for the layout.
+  const RECT hc = ClientOnScreen(host);
+  const POINT bar{RectOf(b).right + kSplitter / 2, (hc.top + hc.bottom) / 2};
+  Drag(bar, {bar.x - 40, bar.y});
+  ASSERT_TRUE(WaitFor([&] { return RectOf(a).left == bar.x - 40 + 2; }, 10000));
+  const std::vector<HWND> order = Docked(host);
+  std::vector<RECT> saved;
+  for (HWND w : order) saved.push_back(RectOf(w));
+  DWORD_PTR answer = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(host, WM_USER + 60, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer) && answer == 1);
+
+  // Moved on, then the kept layout loaded again.
+  const POINT bar2{RectOf(a).right + kSplitter / 2, bar.y};
+  Drag(bar2, {bar2.x + 50, bar2.y});
+  ASSERT_TRUE(WaitFor([&] { return RectOf(c).left == bar2.x + 50 + 2; }, 10000));
+  ASSERT_TRUE(SendMessageTimeoutW(host, WM_USER + 61, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer) && answer == 1);
+  EXPECT_TRUE(WaitFor([&] {
+    for (size_t i = 0; i < order.size(); ++i)
+      if (!SameRect(RectOf(order[i]), saved[i])) return false;
+    return true;
+  }, 10000)) << Describe(RectOf(order[0])) << " " << Describe(saved[0]) << " / " << Describe(RectOf(order[2]))
+             << " " << Describe(saved[2]);
+  EXPECT_EQ(Docked(host), order);
 }
 
 TEST_F(DockingTest, F5CopiesIntoTheDockedNeighboursFolder) {

@@ -5,6 +5,7 @@
 
 #include "docking/ConjoinShares.h"
 #include "docking/win/uConjoinHost.h"
+#include "taskbar/win/uMain.h"
 #include "ui/win/Application.h"
 #include "ui/win/Form.h"
 
@@ -57,6 +58,15 @@ HWND PreviewWindow() {
                                   nullptr));
   if (g_preview) SetLayeredWindowAttributes(g_preview.get(), kPreviewKey, 255, LWA_COLORKEY);
   return g_preview.get();
+}
+
+void DebugLine(const std::wstring& text) {
+  if (frmTaskbar && frmTaskbar->Log) frmTaskbar->Log->AddDebug(text);
+}
+
+std::wstring Describe(const TRect& r) {
+  return std::to_wstring(r.Left) + L"," + std::to_wstring(r.Top) + L"," + std::to_wstring(r.Right) + L"," +
+         std::to_wstring(r.Bottom);
 }
 
 TRect ScreenRectOf(HWND w) {
@@ -228,15 +238,14 @@ bool TDockClient::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg != WM_NCLBUTTONDOWN || wp != HTCAPTION || host_) return false;
   // The caption drags the window for docking; a drop where nothing takes it
   // moves the window there, as the caption's own drag would.
-  SetForegroundWindow(form_.Handle());
   RunDrag({short(LOWORD(lp)), short(HIWORD(lp))});
   return true;
 }
 
 void TDockClient::BeginDrag() {
-  POINT p;
-  GetCursorPos(&p);
-  RunDrag(p);
+  // Where the press was: the cursor may have moved on since.
+  const DWORD pos = GetMessagePos();
+  RunDrag({short(LOWORD(pos)), short(HIWORD(pos))});
 }
 
 TDockClient::TTarget TDockClient::TargetAt(POINT pt) const {
@@ -297,9 +306,17 @@ void TDockClient::RunDrag(POINT start) {
   bool moved = false, dropped = false;
   POINT last = start;
   TTarget target;
+  DebugLine(L"Dock drag from " + std::to_wstring(start.x) + L"," + std::to_wstring(start.y));
   SetCapture(w);
   MSG m;
-  while (!dragCancelled_ && GetCapture() == w) {
+  while (!dragCancelled_) {
+    // Activation changes on the way (another program bringing a window
+    // forward) take the capture; the drag goes on until the button is up.
+    if (GetCapture() != w) SetCapture(w);
+    if (GetCapture() != w) {
+      dragCancelled_ = true;
+      break;
+    }
     const BOOL got = GetMessageW(&m, nullptr, 0, 0);
     if (got == 0 || got == -1) {
       if (got == 0) PostQuitMessage(int(m.wParam));
@@ -329,6 +346,10 @@ void TDockClient::RunDrag(POINT start) {
     TranslateMessage(&m);
     DispatchMessageW(&m);
   }
+  DebugLine(L"Dock drag ends at " + std::to_wstring(last.x) + L"," + std::to_wstring(last.y) +
+            (dropped && moved && !dragCancelled_ ? L", dropped" : L", no drop") +
+            (target.Host ? L" into a host" : target.Window ? L" onto a window" : L"") + L", preview " +
+            Describe(target.Preview));
   if (GetCapture() == w) ReleaseCapture();
   HideDockPreview();
   dragging_ = false;

@@ -154,6 +154,10 @@ protected:
   // Two windows docked: `dropped` dragged by its caption onto one half of
   // `target`'s client area.
   HWND DockPair(HWND target, HWND dropped, bool leftHalf) {
+    // The target right below the dropped window: the drop goes to the topmost
+    // window under the mouse but the dragged one.
+    BringToFront(target);
+    BringToFront(dropped);
     const RECT c = ClientOnScreen(target);
     const int mid = c.left + Width(c) / 2;
     const RECT half = leftHalf ? RECT{c.left, c.top, mid, c.bottom} : RECT{mid, c.top, c.right, c.bottom};
@@ -213,7 +217,7 @@ TEST_F(DockingTest, DraggingTheSecondToLastWindowOutDissolvesTheHost) {
   const RECT aClient = ClientOnScreen(a);
 
   // B's grabber dragged to the free desktop.
-  Drag(GrabberPoint(b), {600, 560});
+  Drag(GrabberPoint(b), {700, 150});
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(host); }, 10000));
   EXPECT_TRUE(WaitFor([&] { return GetParent(a) == nullptr && IsWindowVisible(a); }));
   EXPECT_TRUE(WaitFor([&] { return GetParent(b) == nullptr && IsWindowVisible(b); }));
@@ -225,7 +229,7 @@ TEST_F(DockingTest, DraggingTheSecondToLastWindowOutDissolvesTheHost) {
   EXPECT_EQ(aNow.top, aClient.top);
   // The dragged one floats where it was dropped, grabbed at the same point.
   const RECT bNow = RectOf(b);
-  EXPECT_TRUE(PtInRect(&bNow, POINT{600, 560})) << Describe(bNow);
+  EXPECT_TRUE(PtInRect(&bNow, POINT{700, 150})) << Describe(bNow);
   EXPECT_TRUE(GetWindowLongW(a, GWL_EXSTYLE) & WS_EX_APPWINDOW);
   SaveScreenshot(CurrentTestName() + L"-dissolved");
 
@@ -302,9 +306,12 @@ TEST_F(DockingTest, GrabberClickFocusesItsCloseBoxClosesAndADoubleClickFloats) {
 }
 
 TEST_F(DockingTest, ASplitterDragSetsSharesThatTheHostKeepsWhenItDoublesItsWidth) {
-  HWND a = Open(L"a", 100, 80);
+  HWND a = Open(L"a", 20, 80);
   HWND b = Open(L"b", 300, 200);
   ASSERT_TRUE(a && b);
+  // Narrow enough to double on the screen.
+  SetWindowPos(a, nullptr, 0, 0, 480, Height(RectOf(a)), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(WaitFor([&] { return Width(RectOf(a)) == 480; }));
   HWND host = DockPair(a, b, false);
   ASSERT_TRUE(host);
   const RECT hc = ClientOnScreen(host);
@@ -322,6 +329,7 @@ TEST_F(DockingTest, ASplitterDragSetsSharesThatTheHostKeepsWhenItDoublesItsWidth
   // Twice as wide: the columns keep 1/3 and 2/3 of the usable width.
   const RECT hr = RectOf(host);
   SetWindowPos(host, nullptr, 0, hr.top, 2 * Width(hr), Height(hr), SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(WaitFor([&] { return Width(RectOf(host)) == 2 * Width(hr); })) << Width(RectOf(host));
   const int avail = 2 * Width(hr) - kSplitter - 8;
   const int wantA = int(std::lround(shareA * avail));
   EXPECT_TRUE(WaitFor([&] { return std::abs(Width(RectOf(a)) - wantA) <= 1; }, 10000))

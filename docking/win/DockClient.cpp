@@ -198,6 +198,8 @@ void TDockClient::DockInto(TConjoinDockHost& host, IDockControl* dropForm, TAlig
   host_ = &host;
   host.ClientArrived(*this, dropForm, align);
   ShowWindow(w, SW_SHOWNA);
+  // Its controls were laid out for the other parent: all drawn again.
+  RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void TDockClient::FloatAt(const TRect& r, bool show) {
@@ -217,6 +219,7 @@ void TDockClient::FloatAt(const TRect& r, bool show) {
   if (show && form_.Visible()) {
     ShowWindow(w, SW_SHOW);
     SetForegroundWindow(w);
+    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   }
 }
 

@@ -60,6 +60,16 @@ POINT CloseBoxPoint(HWND docked) {
   return {r.right - 6, r.top - kGrabber / 2};
 }
 
+// The topmost visible top-level window at p, skipping one.
+HWND TopmostAt(POINT p, HWND skip) {
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w == skip || !IsWindowVisible(w)) continue;
+    RECT r;
+    if (GetWindowRect(w, &r) && PtInRect(&r, p)) return w;
+  }
+  return nullptr;
+}
+
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -130,6 +140,14 @@ protected:
     return WaitFor([&] { return Docked(host).size() == n; }, 10000);
   }
 
+  // A picture once the shell has handled what it was sent (and drawn it).
+  void Shot(const std::wstring& name) {
+    // Every window of the shell is on one thread: one answer means all is handled.
+    SendWithTimeout(run_.Taskbar(), WM_NULL);
+    SendWithTimeout(run_.Taskbar(), WM_NULL);
+    SaveScreenshot(CurrentTestName() + L"-" + name);
+  }
+
   HWND Preview() {
     auto p = FindTopWindows(TWindowFilter{L"VDockPreview", std::nullopt, false, Pid(), true});
     return p.empty() ? nullptr : p[0];
@@ -146,7 +164,7 @@ protected:
     if (preview) {
       EXPECT_TRUE(WaitFor([&] { HWND p = Preview(); return p && SameRect(RectOf(p), *preview); }, 10000))
           << "preview " << (Preview() ? Describe(RectOf(Preview())) : L"none") << " wanted " << Describe(*preview);
-      SaveScreenshot(CurrentTestName() + L"-preview");
+      Shot(L"preview");
     }
     Mouse(to, MOUSEEVENTF_LEFTUP);
   }
@@ -154,14 +172,20 @@ protected:
   // Two windows docked: `dropped` dragged by its caption onto one half of
   // `target`'s client area.
   HWND DockPair(HWND target, HWND dropped, bool leftHalf) {
-    // The target right below the dropped window: the drop goes to the topmost
-    // window under the mouse but the dragged one.
-    BringToFront(target);
-    BringToFront(dropped);
     const RECT c = ClientOnScreen(target);
     const int mid = c.left + Width(c) / 2;
     const RECT half = leftHalf ? RECT{c.left, c.top, mid, c.bottom} : RECT{mid, c.top, c.right, c.bottom};
-    Drag(CaptionPoint(dropped), {(half.left + half.right) / 2, (half.top + half.bottom) / 2}, &half);
+    const POINT at{(half.left + half.right) / 2, (half.top + half.bottom) / 2};
+    // The target right below the dropped window: the drop goes to the topmost
+    // window under the mouse but the dragged one. The shell may still be
+    // activating a window of its own, so this is checked, not assumed.
+    EXPECT_TRUE(WaitFor([&] {
+      SendWithTimeout(target, WM_NULL);
+      BringToFront(target, 1000);
+      BringToFront(dropped, 1000);
+      return TopmostAt(CaptionPoint(dropped), nullptr) == dropped && TopmostAt(at, dropped) == target;
+    }, 15000));
+    Drag(CaptionPoint(dropped), at, &half);
     HWND host = WaitHost();
     EXPECT_TRUE(host && WaitDocked(host, 2));
     return host;
@@ -199,7 +223,7 @@ TEST_F(DockingTest, DropsOnTheLeftAndRightHalvesMakeAHostWithEqualColumnsAndClos
     // The docked windows lost their own task buttons' styles; the host has one.
     EXPECT_TRUE(GetWindowLongW(host, GWL_EXSTYLE) & WS_EX_APPWINDOW);
     EXPECT_EQ(GetParent(a), host);
-    SaveScreenshot(CurrentTestName() + (left ? L"-left" : L"-right"));
+    Shot(left ? L"left" : L"right");
 
     // The user closes the host: the taskbar closes both windows, the host goes.
     PostMessageW(host, WM_CLOSE, 0, 0);
@@ -231,7 +255,7 @@ TEST_F(DockingTest, DraggingTheSecondToLastWindowOutDissolvesTheHost) {
   const RECT bNow = RectOf(b);
   EXPECT_TRUE(PtInRect(&bNow, POINT{700, 150})) << Describe(bNow);
   EXPECT_TRUE(GetWindowLongW(a, GWL_EXSTYLE) & WS_EX_APPWINDOW);
-  SaveScreenshot(CurrentTestName() + L"-dissolved");
+  Shot(L"dissolved");
 
   // A window that left a host takes drops again.
   HWND again = DockPair(b, a, true);
@@ -259,7 +283,7 @@ TEST_F(DockingTest, ClosingAHostOfThreeClosesAllThree) {
   EXPECT_EQ(RectOf(a).right, hc.left + share - kSplitter);
   EXPECT_EQ(RectOf(b).left, hc.left + share);
   EXPECT_EQ(RectOf(c).right, hc.right);
-  SaveScreenshot(CurrentTestName() + L"-three");
+  Shot(L"three");
 
   PostMessageW(host, WM_CLOSE, 0, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(a) && !IsWindow(b) && !IsWindow(c) && !IsWindow(host); }, 10000));
@@ -320,11 +344,11 @@ TEST_F(DockingTest, ASplitterDragSetsSharesThatTheHostKeepsWhenItDoublesItsWidth
   const int x = (w - kSplitter) / 3 + 2;
   const POINT bar{RectOf(a).right + kSplitter / 2, (hc.top + hc.bottom) / 2};
   Drag(bar, {hc.left + x, bar.y});
-  EXPECT_TRUE(WaitFor([&] { return Width(RectOf(a)) == x - 2; }, 10000)) << Width(RectOf(a));
-  EXPECT_EQ(RectOf(b).left, hc.left + x + 2);
+  EXPECT_TRUE(WaitFor([&] { return Width(RectOf(a)) == x - 2 && RectOf(b).left == hc.left + x + 2; }, 10000))
+      << Width(RectOf(a)) << " " << RectOf(b).left;
   EXPECT_EQ(RectOf(b).right, hc.right);
   const double shareA = double(Width(RectOf(a))) / (Width(RectOf(a)) + Width(RectOf(b)));
-  SaveScreenshot(CurrentTestName() + L"-third");
+  Shot(L"third");
 
   // Twice as wide: the columns keep 1/3 and 2/3 of the usable width.
   const RECT hr = RectOf(host);
@@ -332,12 +356,12 @@ TEST_F(DockingTest, ASplitterDragSetsSharesThatTheHostKeepsWhenItDoublesItsWidth
   ASSERT_TRUE(WaitFor([&] { return Width(RectOf(host)) == 2 * Width(hr); })) << Width(RectOf(host));
   const int avail = 2 * Width(hr) - kSplitter - 8;
   const int wantA = int(std::lround(shareA * avail));
-  EXPECT_TRUE(WaitFor([&] { return std::abs(Width(RectOf(a)) - wantA) <= 1; }, 10000))
-      << Width(RectOf(a)) << " wanted " << wantA;
   const RECT wide = ClientOnScreen(host);
-  EXPECT_EQ(RectOf(b).left, RectOf(a).right + kSplitter);
-  EXPECT_EQ(RectOf(b).right, wide.right);
-  SaveScreenshot(CurrentTestName() + L"-wide");
+  EXPECT_TRUE(WaitFor([&] {
+    return std::abs(Width(RectOf(a)) - wantA) <= 1 && RectOf(b).left == RectOf(a).right + kSplitter &&
+           RectOf(b).right == wide.right;
+  }, 10000)) << Width(RectOf(a)) << " wanted " << wantA << "; " << Describe(RectOf(b)) << " in " << Describe(wide);
+  Shot(L"wide");
 }
 
 TEST_F(DockingTest, ALayoutOfThreeSavedAndLoadedAgainGivesTheSameRectangles) {

@@ -198,8 +198,10 @@ void TDockClient::DockInto(TConjoinDockHost& host, IDockControl* dropForm, TAlig
   host_ = &host;
   host.ClientArrived(*this, dropForm, align);
   ShowWindow(w, SW_SHOWNA);
-  // Its controls were laid out for the other parent: all drawn again.
-  RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  // Its controls were laid out for the other parent: the host and all its
+  // windows are drawn again at once.
+  RedrawWindow(host.Handle(), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void TDockClient::FloatAt(const TRect& r, bool show) {
@@ -219,7 +221,7 @@ void TDockClient::FloatAt(const TRect& r, bool show) {
   if (show && form_.Visible()) {
     ShowWindow(w, SW_SHOW);
     SetForegroundWindow(w);
-    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   }
 }
 

@@ -98,7 +98,7 @@ void TConjoinDockHost::ClientLeaving(TDockClient& client, TConjoinDockHost* newT
   if (tree_) tree_->UndockClient(&client);
   std::erase(clients_, &client);
   if (tree_) tree_->RefitToSite(false);
-  Invalidate();
+  if (Handle()) RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void TConjoinDockHost::FormUnDock(TDockClient& client, TConjoinDockHost* newTarget) {
@@ -138,6 +138,7 @@ void TConjoinDockHost::FormResize() {
   std::vector<TFlexDockTree::TShareColumn> columns;
   for (TDockClient* c : clients_) columns.push_back({c, c->DockShare});
   tree_->KeepShares(std::move(columns), avail);
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void TConjoinDockHost::HandleCreated() {
@@ -283,7 +284,7 @@ void TConjoinDockHost::EndSplitterDrag() {
     dragDC_.reset();
   }
   tree_->EndSplitterDrag();
-  Invalidate();
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 LRESULT TConjoinDockHost::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {

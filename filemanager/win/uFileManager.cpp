@@ -314,16 +314,22 @@ void TfrmFileManager::lvFilesDrawItem(int row, HDC dc, const TRect& r, TOwnerDra
   TShellItem* item = list_.At(row);
   if (!item) return;
   if (item->DetailsPending) list_.CheckShellItems(row, row, true);
+  // The rows take the start panel's colours, which the taskbar holds for the skin.
+  static const TPanelPalette defaults;
+  const TPanelPalette& p = frmTaskbar ? frmTaskbar->PanelPalette : defaults;
+  auto resolve = [](TColor c) { return IsSystemColorRef(c) ? GetSysColor(SystemColorIndex(c)) : COLORREF(c); };
   RECT rc{r.Left, r.Top, r.Right, r.Bottom};
   if (state.Selected) {
-    FillGradient(dc, r, colors_.PanelGradient);
-    TBrush frame(CreateSolidBrush(colors_.PanelFrameColor));
+    std::vector<TColor> stops;
+    for (TColor c : p.PanelGradient) stops.push_back(resolve(c));
+    FillGradient(dc, r, stops);
+    TBrush frame(CreateSolidBrush(resolve(p.PanelFrameColor)));
     FrameRect(dc, &rc, frame.get());
-    SetTextColor(dc, colors_.PanelSelTextColor);
+    SetTextColor(dc, resolve(p.PanelSelTextColor));
   } else {
-    TBrush back(CreateSolidBrush(colors_.PanelBackColor));
+    TBrush back(CreateSolidBrush(resolve(p.PanelBackColor)));
     FillRect(dc, &rc, back.get());
-    SetTextColor(dc, IsDimmedEntry(item->FileAttributes) ? colors_.PanelArrowColor : GetSysColor(COLOR_WINDOWTEXT));
+    SetTextColor(dc, IsDimmedEntry(item->FileAttributes) ? resolve(p.PanelArrowColor) : GetSysColor(COLOR_WINDOWTEXT));
   }
   SetBkMode(dc, TRANSPARENT);
   const TRect icon = lvFiles.ItemRect(row, true);

@@ -22,16 +22,6 @@
 #include "ui/win/Form.h"
 #include "ui/win/StdCtrls.h"
 
-// The colours the rows are drawn with. The taskbar's panel palette (set per
-// skin) replaces these defaults once the start panel brings it.
-struct TFileListColors {
-  std::vector<TColor> PanelGradient{RGBColor(236, 245, 196), RGBColor(202, 222, 132)};
-  TColor PanelSelTextColor = RGBColor(136, 136, 68);
-  TColor PanelFrameColor = RGBColor(150, 193, 47);
-  TColor PanelArrowColor = TColor(GetSysColor(COLOR_GRAYTEXT));
-  TColor PanelBackColor = TColor(GetSysColor(COLOR_WINDOW));
-};
-
 class TfrmFileManager : public TForm, private IListModel {
 public:
   TfrmFileManager();
@@ -110,7 +100,6 @@ private:
 
   TFileList list_;
   TListFormats formats_;
-  TFileListColors colors_;
   TComPtr<IShellFolder> desktop_;
   TIdList currentPidl_ = NoIdList();
   std::wstring currentPath_;

@@ -65,6 +65,7 @@ protected:
   DWORD WindowExStyle() const override;
   void HandleCreated() override;
   void Resized() override;
+  void SkinChanged(const std::wstring& skinName) override;
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
@@ -92,6 +93,8 @@ private:
   static void RefreshDeferred();
   void tmrFilesTimer();
   void ApplyFade();
+  // The list's own background and text in the skin's panel colours.
+  void ApplyListColors();
   void NewFolder();
   void DeleteSelected();
   void CopyOrMove(bool move);

@@ -130,7 +130,9 @@ protected:
   void SetUp() override {
     TShellOptions o;
     o.Args = L"/debug";
-    if (!skin_.empty()) ASSERT_TRUE(run_.SeedIni(L"General", L"Skin", skin_));
+    if (!skin_.empty()) {
+      ASSERT_TRUE(run_.SeedIni(L"General", L"Skin", skin_));
+    }
     ASSERT_TRUE(run_.Start(o));
     ASSERT_TRUE(run_.WaitForFormsMade(15000));
     // The desktop appears at the clock's first tick, above what was open then.
@@ -194,6 +196,9 @@ TEST_F(FileManagerSkinTest, RowsAreDrawnWithTheSkinsPanelColours) {
   };
   EXPECT_TRUE(WaitFor([&] { return topLineAt(L"a") == RGB(0, 255, 0); })) << std::hex << topLineAt(L"a");
   EXPECT_TRUE(WaitFor([&] { return topLineAt(L"b") == RGB(0, 0, 0); })) << std::hex << topLineAt(L"b");
+  // The list below its rows is black too.
+  const RECT last = TRemoteListView(fm.List).ItemScreenRect(fm.RowOf(L"b"), LVIR_BOUNDS);
+  EXPECT_EQ(ScreenPixel(last.left + 60, last.bottom + 40), RGB(0, 0, 0));
   SaveScreenshot(L"filemanager-skin");
 }
 

@@ -114,9 +114,13 @@ struct TFileManager {
       static ULONGLONG lastClick = 0;
       const ULONGLONG gap = GetDoubleClickTime() + 50;
       if (GetTickCount64() - lastClick < gap) Sleep(DWORD(gap - (GetTickCount64() - lastClick)));
-      ClickAt(TRemoteListView(List).ItemScreenRect(Selected() == row ? (row == 0 ? 1 : 0) : row, LVIR_ICON));
+      const int clicked = Selected() == row ? (row == 0 ? 1 : 0) : row;
+      const int selects = clicked < int(Captions().size()) ? clicked : -1; // below the rows: none
+      ClickAt(TRemoteListView(List).ItemScreenRect(clicked, LVIR_ICON));
       lastClick = GetTickCount64();
-      WaitFor([&] { return FocusOf(List) == List; });
+      // Until the click has landed: under load it can arrive after a refresh
+      // gave the list the focus, and would then undo the selection below.
+      WaitFor([&] { return FocusOf(List) == List && Selected() == selects; });
     }
     TRemoteListView(List).Select(row);
     WaitFor([&] { return Selected() == row; });

@@ -42,7 +42,7 @@ void DrawMonthCalendar(ICalendarCanvas& canvas, TPoint origin, const TDateTime& 
   canvas.SetBold();
   canvas.SetTextColor(kCalendarHeaderText);
   for (int i = 0; i < 7; ++i)
-    canvas.TextOut(origin.X + 4 + 23 * i, origin.Y + 2, locale.ShortDayNames[(f + 1 + i) % 7]);
+    canvas.PutText(origin.X + 4 + 23 * i, origin.Y + 2, locale.ShortDayNames[(f + 1 + i) % 7]);
 
   const int nextMonth = date.Month % 12 + 1;
   for (int r = 0; r < 6; ++r) {
@@ -57,7 +57,7 @@ void DrawMonthCalendar(ICalendarCanvas& canvas, TPoint origin, const TDateTime& 
         // The brush keeps the colour of the cell drawn before.
         canvas.SetTextColor(kCalendarOtherMonthText);
       }
-      canvas.TextOut(origin.X + 4 + 23 * c, origin.Y + 23 + 15 * r, std::to_wstring(d2));
+      canvas.PutText(origin.X + 4 + 23 * c, origin.Y + 23 + 15 * r, std::to_wstring(d2));
     }
   }
 }

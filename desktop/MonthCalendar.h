@@ -18,7 +18,7 @@ public:
   virtual void SetTextColor(TColor color) = 0;
   // The font turns bold and stays so for the rest of the drawing.
   virtual void SetBold() = 0;
-  virtual void TextOut(int x, int y, const std::wstring& text) = 0;
+  virtual void PutText(int x, int y, const std::wstring& text) = 0;
 };
 
 struct TCalendarLocale {

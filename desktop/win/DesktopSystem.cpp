@@ -1,0 +1,109 @@
+#include "desktop/win/DesktopSystem.h"
+
+#include <shlobj.h>
+
+#include <vector>
+
+#include "shellintegration/win/ShellUtilsWin.h"
+
+std::wstring SpecialFolderPath(int csidl) {
+  wchar_t path[MAX_PATH] = {};
+  if (!SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE)) return {};
+  return path;
+}
+
+std::wstring SpecialFolderLocation(HWND owner, int csidl) {
+  PIDLIST_ABSOLUTE pidl = nullptr;
+  if (FAILED(SHGetSpecialFolderLocation(owner, csidl, &pidl)) || !pidl) return {};
+  wchar_t path[MAX_PATH] = {};
+  const bool ok = SHGetPathFromIDListW(pidl, path);
+  CoTaskMemFree(pidl);
+  return ok ? path : std::wstring();
+}
+
+std::vector<std::wstring> TWinDesktopFolders::ListEntries(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW fd;
+  TFindHandle find(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr,
+                                    FIND_FIRST_EX_LARGE_FETCH));
+  if (!find) return names;
+  do {
+    const std::wstring name = fd.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (FindNextFileW(find.get(), &fd));
+  return names;
+}
+
+TDesktopShortcut TWinDesktopFolders::ReadShortcut(const std::wstring& path) {
+  TDesktopShortcut s;
+  const TShortcutInfo info = ::ReadShortcut(path);
+  if (!info.Loaded) return s; // no shortcut: a new link's normal window
+  s.Target = info.Target;
+  s.WorkingDir = info.WorkDir;
+  s.HotKey = info.HotKey;
+  s.ShowCommand = info.ShowCmd;
+  return s;
+}
+
+TCalendarLocale UserCalendarLocale() {
+  TCalendarLocale locale;
+  wchar_t buf[80] = {};
+  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IFIRSTDAYOFWEEK, buf, 2)) locale.FirstDayOfWeek = ParseFirstDayOfWeek(buf);
+  // The locale numbers its day names from Monday (1) to Sunday (7).
+  for (int i = 0; i < 7; ++i) {
+    buf[0] = 0;
+    const LCTYPE name = i == 0 ? LOCALE_SABBREVDAYNAME7 : LCTYPE(LOCALE_SABBREVDAYNAME1 + i - 1);
+    if (GetLocaleInfoW(LOCALE_USER_DEFAULT, name, buf, 80)) locale.ShortDayNames[std::size_t(i)] = buf;
+  }
+  return locale;
+}
+
+TDCCalendarCanvas::TDCCalendarCanvas(HDC dc) : dc_(dc) {
+  SetBkMode(dc_, OPAQUE);
+}
+
+TDCCalendarCanvas::~TDCCalendarCanvas() {
+  if (oldFont_) SelectObject(dc_, oldFont_);
+}
+
+void TDCCalendarCanvas::SetBrushColor(TColor color) { SetBkColor(dc_, color); }
+
+void TDCCalendarCanvas::SetTextColor(TColor color) { ::SetTextColor(dc_, color); }
+
+void TDCCalendarCanvas::SetBold() {
+  if (bold_) return;
+  LOGFONTW lf{};
+  if (!GetObjectW(GetCurrentObject(dc_, OBJ_FONT), sizeof lf, &lf)) return;
+  lf.lfWeight = FW_BOLD;
+  bold_.reset(CreateFontIndirectW(&lf));
+  if (bold_) oldFont_ = SelectObject(dc_, bold_.get());
+}
+
+void TDCCalendarCanvas::PutText(int x, int y, const std::wstring& text) {
+  TextOutW(dc_, x, y, text.c_str(), int(text.size()));
+}
+
+bool BottomOfZOrderIgnored() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+void RestackAbove(HWND desktop) {
+  // The windows above the desktop, nearest first: restacked in this order,
+  // each ends on top of its band and the order among them stays as it was.
+  std::vector<HWND> above;
+  for (HWND w = GetWindow(desktop, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
+    if (IsWindowVisible(w)) above.push_back(w);
+  for (HWND w : above) {
+    UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING;
+    if (GetWindowThreadProcessId(w, nullptr) != GetCurrentThreadId() &&
+        !SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 100, nullptr))
+      flags |= SWP_ASYNCWINDOWPOS; // a busy program must not stop the shell
+    // Wine raises a window on screen only when it enters the top of the
+    // z-order: entering the topmost band does that, and leaving it again
+    // puts a normal window back at the top of its own band.
+    const bool topmost = GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST;
+    SetWindowPos(w, topmost ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0, flags);
+    SetWindowPos(w, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+  }
+}

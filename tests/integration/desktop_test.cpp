@@ -7,8 +7,6 @@
 
 #include <oleacc.h>
 #include <shlobj.h>
-#include <shobjidl.h>
-#include <wincodec.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -51,55 +49,6 @@ void ClearFolder(const std::wstring& folder) {
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (!DeleteFileW(path.c_str())) DeleteTree(path);
   }
-}
-
-bool MakeShortcut(const std::wstring& lnk, const std::wstring& target, WORD hotKey = 0) {
-  TComScope com;
-  TComPtr<IShellLinkW> link;
-  TComPtr<IPersistFile> file;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put_void())) ||
-      FAILED(link->QueryInterface(IID_IPersistFile, file.put_void())))
-    return false;
-  link->SetPath(target.c_str());
-  link->SetWorkingDirectory(target.substr(0, target.find_last_of(L'\\')).c_str());
-  if (hotKey) link->SetHotkey(hotKey);
-  return SUCCEEDED(file->Save(lnk.c_str(), TRUE));
-}
-
-// A JPEG file of one colour, written through the platform's encoder.
-bool MakeJpeg(const std::wstring& path, UINT width, UINT height, COLORREF colour) {
-  TComScope com;
-  TComPtr<IWICImagingFactory> f;
-  TComPtr<IWICStream> stream;
-  TComPtr<IWICBitmapEncoder> encoder;
-  TComPtr<IWICBitmapFrameEncode> frame;
-  TComPtr<IPropertyBag2> options;
-  WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
-  const UINT stride = (width * 3 + 3) & ~3u;
-  std::vector<BYTE> rows(std::size_t(stride) * height);
-  for (UINT y = 0; y < height; ++y)
-    for (UINT x = 0; x < width; ++x) {
-      BYTE* p = &rows[y * stride + x * 3];
-      p[0] = GetBValue(colour), p[1] = GetGValue(colour), p[2] = GetRValue(colour);
-    }
-  return SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                    f.put_void())) &&
-         SUCCEEDED(f->CreateStream(stream.put())) &&
-         SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
-         SUCCEEDED(f->CreateEncoder(GUID_ContainerFormatJpeg, nullptr, encoder.put())) &&
-         SUCCEEDED(encoder->Initialize(stream.get(), WICBitmapEncoderNoCache)) &&
-         SUCCEEDED(encoder->CreateNewFrame(frame.put(), options.put())) && SUCCEEDED(frame->Initialize(options.get())) &&
-         SUCCEEDED(frame->SetSize(width, height)) && SUCCEEDED(frame->SetPixelFormat(&format)) &&
-         SUCCEEDED(frame->WritePixels(height, stride, UINT(rows.size()), rows.data())) &&
-         SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
-}
-
-// Width and height from a bitmap file's header.
-std::pair<int, int> BitmapFileSize(const std::wstring& path) {
-  auto bytes = ReadBytes(path);
-  if (!bytes || bytes->size() < 26 || bytes->compare(0, 2, "BM") != 0) return {0, 0};
-  auto i32 = [&](std::size_t at) { return *reinterpret_cast<const std::int32_t*>(bytes->data() + at); };
-  return {i32(18), std::abs(i32(22))};
 }
 
 bool Near(COLORREF a, COLORREF b, int tolerance = 10) {
@@ -331,7 +280,7 @@ protected:
     tools_ = run_->PathOf(L"tools");
     MakeDirs(tools_);
     ASSERT_TRUE(CopyFileW(ToolPath(L"marker").c_str(), JoinPath(tools_, L"marker.exe").c_str(), FALSE));
-    ASSERT_TRUE(MakeShortcut(JoinPath(user, L"Mail.lnk"), JoinPath(tools_, L"marker.exe"), 0x0600 | 'M'));
+    ASSERT_TRUE(MakeShortcut(JoinPath(user, L"Mail.lnk"), JoinPath(tools_, L"marker.exe"), L"", 0x0600 | 'M'));
     for (const wchar_t* f : {L"notes.txt", L"b.txt", L"c.txt", L"d.txt"})
       ASSERT_TRUE(WriteBytes(JoinPath(user, f), "text"));
     ASSERT_TRUE(MakeShortcut(run_->PathOf(L"Links\\Desktop\\En\\Help.lnk"), JoinPath(tools_, L"marker.exe")));

@@ -7,6 +7,7 @@
 #include "testbench/Processes.h"
 #include "testbench/Registry.h"
 #include "testbench/Screenshot.h"
+#include "testbench/ShellFiles.h"
 #include "testbench/ShellRun.h"
 #include "testbench/TaskbarView.h"
 #include "testbench/TestWindow.h"

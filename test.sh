@@ -42,7 +42,9 @@ for f in build/fuzz/fuzz_*; do
   name=$(basename "$f"); corpus="build/fuzz/corpus-$name"; mkdir -p "$corpus"
   seeds="tests/fuzz/seeds/${name#fuzz_}"
   if "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 "$corpus" ${seeds:+$( [ -d "$seeds" ] && echo "$seeds")} >"build/fuzz/$name.log" 2>&1; then
-    passed=$((passed + 1)); echo "$name: ok ($(grep -oE '#[0-9]+' "build/fuzz/$name.log" | tail -n 1 | tr -d '#') runs)"
+    # libFuzzer's closing line: "Done N runs in S second(s)".
+    runs=$(grep -oE '^Done [0-9]+ runs' "build/fuzz/$name.log" | tail -n 1 | grep -oE '[0-9]+')
+    passed=$((passed + 1)); echo "$name: ok (${runs:-?} runs)"
   else
     failed=$((failed + 1)); failures+=("$name"); tail -n 40 "build/fuzz/$name.log"
   fi

@@ -47,14 +47,35 @@ add_executable(shellback shellback/win/shellback_main.cpp)
 target_link_libraries(shellback PRIVATE vwin)
 target_link_options(shellback PRIVATE ${VSHELL_STATIC_RUNTIME} -municode)
 
-# dist/: the folder a Windows user copies as it is.
+# dist/: the folder a Windows user copies as it is. Its binaries are stripped:
+# the debug information (most of an unstripped file, and mapped into memory
+# by the loader) stays apart in debug/, linked by name from each binary.
 set(VSHELL_DIST ${CMAKE_BINARY_DIR}/dist)
+set(VSHELL_DEBUG ${CMAKE_BINARY_DIR}/debug)
+set(VSHELL_SHIP_COMMANDS "")
+foreach(t v_shell shellback trapline)
+  list(APPEND VSHELL_SHIP_COMMANDS
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${t}> ${VSHELL_DEBUG}/$<TARGET_FILE_NAME:${t}>.debug
+    COMMAND ${CMAKE_OBJCOPY} --strip-unneeded --add-gnu-debuglink=${VSHELL_DEBUG}/$<TARGET_FILE_NAME:${t}>.debug
+            $<TARGET_FILE:${t}> ${VSHELL_DIST}/$<TARGET_FILE_NAME:${t}>)
+endforeach()
 add_custom_target(dist ALL
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${VSHELL_DIST}
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:v_shell> $<TARGET_FILE:shellback> $<TARGET_FILE:trapline> ${VSHELL_DIST}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VSHELL_DIST} ${VSHELL_DEBUG}
+  ${VSHELL_SHIP_COMMANDS}
   COMMAND bash ${CMAKE_SOURCE_DIR}/data/make-data.sh ${VSHELL_DIST}
   DEPENDS v_shell shellback trapline
   COMMENT "Assembling dist folder")
+
+# release/: the zip of dist and the installer (scripts/release.sh).
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(VSHELL_ARCH win32)
+else()
+  set(VSHELL_ARCH win64)
+endif()
+add_custom_target(release ALL
+  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/make-release.sh ${VSHELL_DIST} ${CMAKE_BINARY_DIR}/release ${VSHELL_ARCH}
+  DEPENDS dist
+  COMMENT "Building the zip and the installer")
 
 if(VSHELL_TESTS AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   enable_testing()
@@ -89,7 +110,7 @@ if(VSHELL_TESTS AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
     # object that no test refers to.
     target_link_libraries(it_${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,testbench>" GTest::gtest_main)
     target_link_options(it_${name} PRIVATE ${VSHELL_STATIC_RUNTIME})
-    add_dependencies(it_${name} dist ${VSHELL_TOOLS})
+    add_dependencies(it_${name} dist release ${VSHELL_TOOLS})
     add_test(NAME integration.${name}
       COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/wine-test.sh $<TARGET_FILE:it_${name}>)
     set_tests_properties(integration.${name} PROPERTIES RUN_SERIAL TRUE TIMEOUT 600

@@ -1,16 +1,21 @@
 #include "shellback/RestoreSteps.h"
 
 int RunRestore(TPlatformFamily family, IShellSystem& shell, IRestoreSystem& sys) {
-  std::array<int, 5> slots{};
-  std::array<TColor, 5> colors{};
-  for (size_t i = 0; i < kSavedColors.size(); ++i) {
-    slots[i] = kSavedColors[i].Slot;
-    colors[i] = TColor(sys.ReadWinSetting(kSavedColors[i].Key, 0));
+  std::vector<int> slots;
+  std::vector<TColor> colors;
+  std::vector<const wchar_t*> names;
+  for (const TSavedColor& c : kSavedColors) {
+    if (std::optional<int> saved = sys.ReadWinSetting(c.Key)) {
+      slots.push_back(c.Slot);
+      colors.push_back(TColor(*saved));
+      names.push_back(c.Key);
+    }
   }
-  sys.SetSessionColors(slots, colors);
+  if (!slots.empty()) sys.SetSessionColors(slots, colors);
 
-  if (std::unique_ptr<IRegKey> key = shell.OpenKey(TRegRoot::CurrentUser, L"Control Panel\\Colors", true))
-    for (size_t i = 0; i < kSavedColors.size(); ++i) key->WriteString(kSavedColors[i].Key, ColorToRegistryText(colors[i]));
+  if (!names.empty())
+    if (std::unique_ptr<IRegKey> key = shell.OpenKey(TRegRoot::CurrentUser, L"Control Panel\\Colors", true))
+      for (size_t i = 0; i < names.size(); ++i) key->WriteString(names[i], ColorToRegistryText(colors[i]));
 
   // The shell hid minimised windows when it started as the shell, and stored
   // that in the user profile. Clear it on both families: the standard shell
@@ -24,12 +29,13 @@ int RunRestore(TPlatformFamily family, IShellSystem& shell, IRestoreSystem& sys)
     }
   }
   if (family == TPlatformFamily::Win9x) {
-    sys.SetWorkArea({sys.ReadWinSetting(L"ScreenLeft", 0), sys.ReadWinSetting(L"ScreenTop", 0),
-                     sys.ReadWinSetting(L"ScreenRight", 1024), sys.ReadWinSetting(L"ScreenBottom", 768)});
+    auto setting = [&](const wchar_t* key, int def) { return sys.ReadWinSetting(key).value_or(def); };
+    sys.SetWorkArea({setting(L"ScreenLeft", 0), setting(L"ScreenTop", 0), setting(L"ScreenRight", 1024),
+                     setting(L"ScreenBottom", 768)});
   }
 
   SetDefaultShell(family, shell, L"explorer.exe", nullptr);
-  sys.StartHidden(L"explorer.exe");
+  sys.StartHidden(QuoteIfBlank(AppendPathName(sys.WindowsFolder(), L"explorer.exe")));
   sys.RemoveShellHook();
   sys.EndRunningShell();
   std::wstring desktop = sys.DesktopFolder();

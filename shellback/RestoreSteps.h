@@ -5,7 +5,9 @@
 // and the shell registration places through IShellSystem (Win32:
 // shellback/win/RestoreSystemWin.h).
 #include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "shellintegration/DefaultShell.h"
 
@@ -38,15 +40,18 @@ inline constexpr std::array<TSavedColor, 5> kSavedColors = {{
 class IRestoreSystem {
 public:
   virtual ~IRestoreSystem() = default;
-  // An integer of section WinSettings of the shell's configuration file.
-  virtual int ReadWinSetting(const std::wstring& key, int def) = 0;
+  // An integer of section WinSettings of the shell's configuration file;
+  // nothing when the key is missing or holds no number.
+  virtual std::optional<int> ReadWinSetting(const std::wstring& key) = 0;
   // Sets the session's colours, all in one call.
-  virtual void SetSessionColors(const std::array<int, 5>& slots, const std::array<TColor, 5>& colors) = 0;
+  virtual void SetSessionColors(const std::vector<int>& slots, const std::vector<TColor>& colors) = 0;
   virtual bool ReadMinimizedMetrics(TMinimizedMetrics& m) = 0;
   // Stores them for the session and in the user profile.
   virtual void WriteMinimizedMetrics(const TMinimizedMetrics& m) = 0;
   // Sets the work area and tells every window.
   virtual void SetWorkArea(const TWorkArea& area) = 0;
+  // The Windows folder, where the standard shell's explorer.exe lives.
+  virtual std::wstring WindowsFolder() = 0;
   // Starts a program with the hidden show state.
   virtual void StartHidden(const std::wstring& commandLine) = 0;
   virtual void RemoveShellHook() = 0;
@@ -57,5 +62,9 @@ public:
 };
 
 // Runs every step once, in order; shell gives the registry and the shell
-// registration places. The result is the tool's exit code.
+// registration places. The result is the tool's exit code. A colour that
+// WinSettings does not hold is left as the session has it: putting 0 in its
+// place would paint captions or selections black for good. explorer.exe is
+// started by its full path in the Windows folder, so that a program of that
+// name in the current or the tool's folder is never the one started.
 int RunRestore(TPlatformFamily family, IShellSystem& shell, IRestoreSystem& sys);

@@ -107,8 +107,12 @@ void AutorunAll(TPlatformFamily family, IShellSystem& sys, bool runUnderExplorer
     RunKey(sys, TRegRoot::CurrentUser, kRunOnceKey, false);
     return;
   }
-  RunKey(sys, TRegRoot::LocalMachine, kRunOnceKey, true);
-  RunKey(sys, TRegRoot::LocalMachine, kRunKey, false);
+  const bool twoViews = sys.TwoRegistryViews();
+  for (const wchar_t* key : {kRunOnceKey, kRunKey}) {
+    const bool deleting = key == kRunOnceKey;
+    RunKey(sys, TRegRoot::LocalMachine, key, deleting);
+    if (twoViews) RunKey(sys, TRegRoot::LocalMachine32, key, deleting);
+  }
   RunKey(sys, TRegRoot::CurrentUser, kRunKey, false);
   OpenStartupFolder(sys, false);
   if (family == TPlatformFamily::NT) OpenStartupFolder(sys, true);

@@ -10,7 +10,10 @@
 
 #include "shellintegration/ShellUtils.h"
 
-enum class TRegRoot { LocalMachine, CurrentUser };
+// LocalMachine is the system's own view of the machine-wide registry (the
+// 64-bit one on 64-bit Windows); LocalMachine32 the view that 32-bit programs
+// see there, which exists only where TwoRegistryViews says so.
+enum class TRegRoot { LocalMachine, CurrentUser, LocalMachine32 };
 
 // An open registry key; closed when the object goes.
 class IRegKey {
@@ -33,6 +36,9 @@ public:
   virtual ~IShellSystem() = default;
   // Null when the key does not exist (and create is false) or cannot be opened.
   virtual std::unique_ptr<IRegKey> OpenKey(TRegRoot root, const std::wstring& path, bool create) = 0;
+  // True on 64-bit Windows, where the machine-wide registry has a 32-bit view
+  // of its own.
+  virtual bool TwoRegistryViews() = 0;
   // The short (8.3) form of an existing path; empty when there is none.
   virtual std::wstring ShortPath(const std::wstring& path) = 0;
   // "System.ini" and "win.ini" of the Windows folder.
@@ -68,7 +74,9 @@ inline constexpr wchar_t kPoliciesExplorerKey[] = L"SOFTWARE\\Microsoft\\Windows
 void SetDefaultShell(TPlatformFamily family, IShellSystem& sys, const std::wstring& command, IRunLog* log);
 
 // Runs the start-up programs in the system's order; under a standard shell
-// only the per-user RunOnce values, which then stay.
+// only the per-user RunOnce values, which then stay. On 64-bit Windows the
+// machine-wide RunOnce and Run lists are run from both registry views, the
+// system's own first, as the standard shell does.
 void AutorunAll(TPlatformFamily family, IShellSystem& sys, bool runUnderExplorer, IRunLog& log);
 
 // "win.ini" run: pieces between commas, blanks around them trimmed, empty

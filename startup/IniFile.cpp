@@ -298,19 +298,19 @@ std::wstring TIniFile::LoadText(bool& bom) {
   bom = false;
   std::optional<std::string> bytes = files_.Read(fileName_);
   if (!bytes) return {};
-  // Notepad may have saved the file with a UTF-8 signature; it is no part of
-  // the first line.
+  // A file saved with a UTF-8 signature (Notepad does that) is UTF-8 text;
+  // the signature is no part of the first line.
   if (bytes->compare(0, kUtf8Bom.size(), kUtf8Bom) == 0) {
     bom = true;
-    bytes->erase(0, kUtf8Bom.size());
+    return WideFromUtf8(std::string_view(*bytes).substr(kUtf8Bom.size()));
   }
   return codePage_.FromAnsi(*bytes);
 }
 
 void TIniFile::Store(const TIniDocument& doc, bool bom) {
-  std::string bytes = codePage_.ToAnsi(doc.Text());
-  if (bom) bytes.insert(0, kUtf8Bom);
-  files_.Write(fileName_, bytes);
+  // A UTF-8 file stays UTF-8 with its signature; every other file is ANSI.
+  std::string bytes = bom ? kUtf8Bom + Utf8FromWide(doc.Text()) : codePage_.ToAnsi(doc.Text());
+  files_.Replace(fileName_, bytes);
 }
 
 std::wstring TIniFile::ReadString(const std::wstring& section, const std::wstring& key, const std::wstring& def) {
@@ -424,6 +424,8 @@ void TIniFile::WriteList(const std::wstring& section, const std::vector<std::wst
   // An empty list on a missing file creates nothing.
   if (doc.Text() != before) Store(doc, bom);
 }
+
+std::optional<int> ParseIniInteger(std::wstring_view text) { return ParseInteger(text); }
 
 // --- List rules ---
 

@@ -1,9 +1,11 @@
 #pragma once
 // The configuration file: classic INI text ("[Section]" lines, then
-// "Key=Value" lines) in the ANSI code page with CR LF line ends, read and
-// changed by a parser of our own. Every TIniFile call opens the file, reads
-// (and, for a change, rewrites) it whole and closes it, so there is no cached
-// configuration that could go stale between callers or programs.
+// "Key=Value" lines) in the ANSI code page with CR LF line ends (UTF-8 when
+// the file starts with the UTF-8 byte order mark), read and changed by a
+// parser of our own. Every TIniFile call opens the file, reads (and, for a
+// change, rewrites) it whole and closes it, so there is no cached
+// configuration that could go stale between callers or programs. A rewrite
+// replaces the file in one step (IFileStore::Replace).
 //
 // Syntax as this parser reads it:
 // - Section and key names compare without regard to case; spaces and tabs
@@ -118,7 +120,7 @@ public:
 
 private:
   // The decoded text; bom tells whether the file began with a UTF-8 byte
-  // order mark, which a rewrite keeps.
+  // order mark (then it is read and rewritten as UTF-8, mark included).
   std::wstring LoadText(bool& bom);
   void Store(const TIniDocument& doc, bool bom);
 
@@ -126,6 +128,9 @@ private:
   IFileStore& files_;
   ICodePage& codePage_;
 };
+
+// A value as ReadInteger reads it; nothing when it is no such number.
+std::optional<int> ParseIniInteger(std::wstring_view text);
 
 // Moves or inserts value at the front of a recent list (keys "0" to "9",
 // newest first, at most ten); nothing is written when it already is first.

@@ -26,8 +26,13 @@ public:
   // The file's bytes; std::nullopt when it does not exist. Throws EFileError
   // when it exists but cannot be read.
   virtual std::optional<std::string> Read(const std::wstring& path) = 0;
-  // Replaces the file's content; throws EFileError on failure.
+  // Replaces the file's content in place; throws EFileError on failure.
   virtual void Write(const std::wstring& path, const std::string& bytes) = 0;
+  // Writes the bytes to a temporary file in the same folder and puts it in
+  // the file's place in one step, so that a crash or power cut leaves the old
+  // file or the new one, never a part. Throws EFileError on failure, leaving
+  // the old file as it was and no temporary file behind.
+  virtual void Replace(const std::wstring& path, const std::string& bytes) = 0;
 };
 
 // The system's ANSI code page, for the files whose format fixes it.

@@ -25,6 +25,11 @@ public:
     out.write(bytes.data(), std::streamsize(bytes.size()));
     if (!out) throw EFileError(L"Cannot write file");
   }
+  // As the shell does it: a temporary file beside it, renamed over it.
+  void Replace(const std::wstring& path, const std::string& bytes) override {
+    Write(path + L".tmp", bytes);
+    if (std::rename(Narrow(path + L".tmp").c_str(), Narrow(path).c_str()) != 0) throw EFileError(L"Cannot replace file");
+  }
   static std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
 };
 

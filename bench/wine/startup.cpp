@@ -1,98 +1,105 @@
-// Start-up of the shell: the time until the desktop shows and the working
-// set once it has settled, for a plain start and for one with a 1920 x 1080
-// wallpaper and 100 desktop shortcuts. The figures are ratios measured side
-// by side in this run, against the plain start.
+// Start-up of the shell against a one-window program started the same way:
+// the time from CreateProcess to a visible main window, and the working set
+// five seconds later. Both are printed as ratios to the one-window program
+// (the median of a few rounds each, taken alternately in one run). A third
+// start has a 1920 x 1080 wallpaper and 100 desktop shortcuts; its working
+// set is printed as a ratio to the plain shell's.
 #include <windows.h>
 #include <psapi.h>
-#include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <string>
+#include <functional>
 
 #include "testbench/Bench.h"
 
 namespace {
 
-struct TFigures {
-  double Seconds = 0;
-  double WorkingSetMb = 0;
+struct TSample {
+  double Millis = 0;
+  double Megabytes = 0;
 };
 
-double Elapsed(LARGE_INTEGER a) {
-  LARGE_INTEGER b, f;
-  QueryPerformanceCounter(&b);
+double Now() {
+  LARGE_INTEGER f, c;
   QueryPerformanceFrequency(&f);
-  return double(b.QuadPart - a.QuadPart) / double(f.QuadPart);
+  QueryPerformanceCounter(&c);
+  return double(c.QuadPart) * 1000.0 / double(f.QuadPart);
 }
 
-double WorkingSetMb(HANDLE process) {
-  PROCESS_MEMORY_COUNTERS c{};
-  c.cb = sizeof c;
-  return GetProcessMemoryInfo(process, &c, sizeof c) ? double(c.WorkingSetSize) / (1024 * 1024) : 0;
+// Starts exe, waits for a visible window of class cls, lets it settle for
+// five seconds, reads its working set, then ends it with end.
+std::optional<TSample> Measure(const std::wstring& exe, const std::wstring& args, const std::wstring& dir,
+                               const std::wstring& cls, const std::function<void(TProcess&, HWND)>& end) {
+  TSample s;
+  const double start = Now();
+  TProcess p = TProcess::Start(exe, args, dir);
+  HWND w = WaitForWindow(TWindowFilter{cls, std::nullopt, false, p.Pid(), true}, 30000);
+  if (!w) return std::nullopt;
+  s.Millis = Now() - start;
+  Sleep(5000); // the figure asked for is the working set after five seconds, not a wait for a state
+  PROCESS_MEMORY_COUNTERS pmc{sizeof(pmc)};
+  if (!GetProcessMemoryInfo(p.Handle(), &pmc, sizeof(pmc))) return std::nullopt;
+  s.Megabytes = double(pmc.WorkingSetSize) / (1024.0 * 1024.0);
+  end(p, w);
+  return s;
 }
 
-int Tiles(HWND desktop) {
-  int n = 0;
-  for (HWND c = GetWindow(desktop, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) n += ClassOf(c) == L"TLink";
-  return n;
-}
-
-// One start: prepare seeds the run folder; tiles is the number of tiles to wait for.
-template <typename F>
-bool Measure(const wchar_t* name, int tiles, F&& prepare, TFigures& out) {
-  TShellRun run(name);
-  prepare(run);
-  LARGE_INTEGER t0;
-  QueryPerformanceCounter(&t0);
-  if (!run.Start()) return false;
-  HWND desktop = WaitForWindow(TWindowFilter{L"TfrmDesktop", std::nullopt, false, run.Process().Pid(), true}, 20000);
-  if (!desktop || !WaitFor([&] { return Tiles(desktop) >= tiles; }, 20000)) return false;
-  out.Seconds = Elapsed(t0);
-  // Settled: two readings a quarter second apart within one percent.
-  double last = 0;
-  WaitFor([&] {
-    const double now = WorkingSetMb(run.Process().Handle());
-    const bool steady = last > 0 && now < last * 1.01 && now > last * 0.99;
-    last = now;
-    Sleep(250);
-    return steady;
-  }, 20000);
-  out.WorkingSetMb = last;
-  return run.Stop();
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace
 
 int main() {
-  wchar_t path[MAX_PATH] = {};
-  SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, path);
-  const std::wstring desktopFolder = path;
-  DeleteTree(desktopFolder);
-  MakeDirs(desktopFolder);
-
-  TFigures plain, loaded;
-  // The plain start shows only the restore tool's shortcut.
-  if (!Measure(L"bench_startup_plain", 1, [](TShellRun&) {}, plain)) {
-    std::printf("startup: the plain start failed\n");
+  // As the session's shell: an anchor window of ours, no explorer.exe.
+  TShellRun run(L"bench_startup");
+  TTestWindow anchor;
+  if (!EndExplorer()) {
+    std::printf("explorer.exe could not be ended\n");
     return 1;
   }
+  // The loaded run has its shortcuts in its own desktop folder, so that the
+  // plain run sees none of them.
+  TShellRun loadedRun(L"bench_startup_desktop");
+  DeleteFileW(loadedRun.PathOf(L"wallpaper\\wallpaper.jpg").c_str());
+  if (!MakeJpeg(loadedRun.PathOf(L"wallpaper\\wallpaper.jpg"), 1920, 1080, RGB(30, 60, 90))) return 1;
   for (int i = 0; i < 100; ++i)
-    MakeShortcut(JoinPath(desktopFolder, L"Program " + std::to_wstring(i) + L".lnk"), ToolPath(L"marker"));
-  const bool ok = Measure(L"bench_startup_loaded", 101, [](TShellRun& run) {
-    DeleteFileW(run.PathOf(L"wallpaper\\wallpaper.jpg").c_str());
-    MakeJpeg(run.PathOf(L"wallpaper\\wallpaper.jpg"), 1920, 1080, RGB(30, 60, 90));
-  }, loaded);
-  DeleteTree(desktopFolder);
-  MakeDirs(desktopFolder);
-  if (!ok) {
-    std::printf("startup: the start with wallpaper and tiles failed\n");
-    return 1;
+    MakeShortcut(loadedRun.PathOf(L"Links\\Desktop\\En\\Program " + std::to_wstring(i) + L".lnk"), ToolPath(L"marker"));
+  auto endShell = [](TProcess& p, HWND w) {
+    Post(w, WM_QUERYENDSESSION, 1, 0);
+    if (!p.WaitExit(10000)) p.Kill();
+  };
+  const int rounds = 3;
+  std::vector<double> shellMs, shellMb, oneMs, oneMb, loadedMs, loadedMb;
+  for (int i = 0; i < rounds; ++i) {
+    auto one = Measure(ToolPath(L"appwin"), L"/caption:One window", ToolsDir(), L"VStandInApp",
+                       [](TProcess& p, HWND w) {
+                         Post(w, WM_CLOSE);
+                         if (!p.WaitExit(5000)) p.Kill();
+                       });
+    auto shell = Measure(run.ExePath(), L"", run.Dir(), TShellRun::kTaskbarClass, endShell);
+    // Each start rewrites the bitmap from the JPEG, as a first start would.
+    DeleteFileW(loadedRun.PathOf(L"wallpaper\\wallpaper.bmp").c_str());
+    auto loaded = Measure(loadedRun.ExePath(), L"", loadedRun.Dir(), TShellRun::kTaskbarClass, endShell);
+    if (!one || !shell || !loaded) {
+      std::printf("a program did not show its window\n");
+      return 1;
+    }
+    oneMs.push_back(one->Millis);
+    oneMb.push_back(one->Megabytes);
+    shellMs.push_back(shell->Millis);
+    shellMb.push_back(shell->Megabytes);
+    loadedMs.push_back(loaded->Millis);
+    loadedMb.push_back(loaded->Megabytes);
   }
-  std::printf("startup: time until the desktop shows its tiles, working set once settled\n");
-  std::printf("  plain (1024 x 768 wallpaper, 1 tile):   %.0f ms, %.1f MB\n", plain.Seconds * 1000, plain.WorkingSetMb);
-  std::printf("  1920 x 1080 wallpaper, 101 tiles:        %.0f ms, %.1f MB\n", loaded.Seconds * 1000,
-              loaded.WorkingSetMb);
-  std::printf("  ratio to the plain start: time x%.2f, working set x%.2f\n", loaded.Seconds / plain.Seconds,
-              loaded.WorkingSetMb / plain.WorkingSetMb);
+  const double t1 = Median(oneMs), t = Median(shellMs), m1 = Median(oneMb), m = Median(shellMb);
+  std::printf("one-window program: %7.0f ms to its window, %5.1f MB working set after 5 s\n", t1, m1);
+  std::printf("v_shell.exe:        %7.0f ms to its taskbar, %5.1f MB working set after 5 s\n", t, m);
+  std::printf("ratios: time %.2f x, memory %.2f x (goals: at most 1.5 x and 1.3 x)\n", t / t1, m / m1);
+  const double tl = Median(loadedMs), ml = Median(loadedMb);
+  std::printf("v_shell.exe with a 1920 x 1080 wallpaper and 100 desktop shortcuts: %7.0f ms, %5.1f MB\n", tl, ml);
+  std::printf("ratios to the plain shell: time %.2f x, memory %.2f x\n", tl / t, ml / m);
   return 0;
 }

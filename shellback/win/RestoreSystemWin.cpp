@@ -10,15 +10,16 @@
 
 TWinRestoreSystem::TWinRestoreSystem(const std::wstring& configFile) : ini_(configFile, OsFiles(), OsCodePage()) {}
 
-int TWinRestoreSystem::ReadWinSetting(const std::wstring& key, int def) {
+std::optional<int> TWinRestoreSystem::ReadWinSetting(const std::wstring& key) {
   try {
-    return ini_.ReadInteger(L"WinSettings", key, def);
+    if (!ini_.ValueExists(L"WinSettings", key)) return std::nullopt;
+    return ParseIniInteger(ini_.ReadString(L"WinSettings", key, L""));
   } catch (const std::exception&) {
-    return def; // an unreadable file counts as a missing one: the tool reports nothing
+    return std::nullopt; // an unreadable file counts as a missing one: the tool reports nothing
   }
 }
 
-void TWinRestoreSystem::SetSessionColors(const std::array<int, 5>& slots, const std::array<TColor, 5>& colors) {
+void TWinRestoreSystem::SetSessionColors(const std::vector<int>& slots, const std::vector<TColor>& colors) {
   SetSysColors(int(slots.size()), slots.data(), reinterpret_cast<const COLORREF*>(colors.data()));
 }
 
@@ -44,6 +45,8 @@ void TWinRestoreSystem::SetWorkArea(const TWorkArea& a) {
   RECT r{a.Left, a.Top, a.Right, a.Bottom};
   SystemParametersInfoW(SPI_SETWORKAREA, 0, &r, SPIF_SENDCHANGE);
 }
+
+std::wstring TWinRestoreSystem::WindowsFolder() { return ::WindowsFolder(); }
 
 void TWinRestoreSystem::StartHidden(const std::wstring& commandLine) {
   RunCommandLine(commandLine, SW_HIDE);

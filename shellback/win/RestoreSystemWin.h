@@ -10,11 +10,12 @@ class TWinRestoreSystem : public IRestoreSystem {
 public:
   explicit TWinRestoreSystem(const std::wstring& configFile);
 
-  int ReadWinSetting(const std::wstring& key, int def) override;
-  void SetSessionColors(const std::array<int, 5>& slots, const std::array<TColor, 5>& colors) override;
+  std::optional<int> ReadWinSetting(const std::wstring& key) override;
+  void SetSessionColors(const std::vector<int>& slots, const std::vector<TColor>& colors) override;
   bool ReadMinimizedMetrics(TMinimizedMetrics& m) override;
   void WriteMinimizedMetrics(const TMinimizedMetrics& m) override;
   void SetWorkArea(const TWorkArea& area) override;
+  std::wstring WindowsFolder() override;
   void StartHidden(const std::wstring& commandLine) override;
   void RemoveShellHook() override;
   void EndRunningShell() override;

@@ -61,12 +61,24 @@ private:
 
 } // namespace
 
+bool TWinShellSystem::TwoRegistryViews() {
+#ifdef _WIN64
+  return true;
+#else
+  BOOL wow64 = FALSE;
+  return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+#endif
+}
+
 std::unique_ptr<IRegKey> TWinShellSystem::OpenKey(TRegRoot root, const std::wstring& path, bool create) {
-  HKEY base = root == TRegRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+  HKEY base = root == TRegRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
   REGSAM access = create ? KEY_READ | KEY_WRITE : KEY_READ;
-  // The system reads the shell value from its own view of the registry; a
-  // 32-bit build on 64-bit Windows would otherwise write a redirected copy.
-  if (SameText(path, kWinlogonKey)) access |= KEY_WOW64_64KEY;
+  // The view flags only where there are two views (older 32-bit systems
+  // refuse them). The system's own view holds the shell value the system
+  // reads and the start-up lists of its own programs; a 32-bit build would
+  // otherwise see the redirected copies.
+  if (root != TRegRoot::CurrentUser && TwoRegistryViews())
+    access |= root == TRegRoot::LocalMachine32 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
   HKEY key = nullptr;
   LONG rc = create ? RegCreateKeyExW(base, path.c_str(), 0, nullptr, 0, access, nullptr, &key, nullptr)
                    : RegOpenKeyExW(base, path.c_str(), 0, access, &key);

@@ -7,6 +7,7 @@
 class TWinShellSystem : public IShellSystem {
 public:
   std::unique_ptr<IRegKey> OpenKey(TRegRoot root, const std::wstring& path, bool create) override;
+  bool TwoRegistryViews() override;
   std::wstring ShortPath(const std::wstring& path) override;
   void WriteSystemIni(const std::wstring& section, const std::wstring& key, const std::wstring& value) override;
   std::wstring ReadWinIni(const std::wstring& section, const std::wstring& key) override;

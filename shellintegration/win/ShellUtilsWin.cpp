@@ -147,6 +147,15 @@ TBitmap IconToBitmap(HICON icon) {
   return bmp;
 }
 
+std::wstring WindowsFolder() {
+  // The system's folder, not a terminal-server user's private one.
+  wchar_t path[MAX_PATH] = {};
+  UINT n = GetSystemWindowsDirectoryW(path, MAX_PATH);
+  return n && n < MAX_PATH ? std::wstring(path, n) : std::wstring(L"C:\\Windows");
+}
+
+std::wstring StandardShellCommand() { return QuoteIfBlank(AppendPathName(WindowsFolder(), L"explorer.exe")); }
+
 bool RunCommandLine(const std::wstring& commandLine, int show, DWORD flags, const std::wstring& folder) {
   if (commandLine.empty()) return false;
   std::vector<wchar_t> cmd(commandLine.begin(), commandLine.end());

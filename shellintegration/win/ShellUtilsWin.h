@@ -59,6 +59,13 @@ TIcon GetShellIcon(const std::wstring& path, bool small);
 // or invalid icon.
 TBitmap IconToBitmap(HICON icon);
 
+// The system's Windows folder.
+std::wstring WindowsFolder();
+// The command line that starts the standard shell: explorer.exe by its full
+// path in the Windows folder. A bare name would find a program of that name
+// in the current or the program's own folder first.
+std::wstring StandardShellCommand();
+
 // Starts a command line the way WinExec does, but with the Unicode text so
 // that paths outside the ANSI code page work. flags go to CreateProcess.
 bool RunCommandLine(const std::wstring& commandLine, int show, DWORD flags = 0,

@@ -57,6 +57,21 @@ std::optional<std::string> TWinFileStore::Read(const std::wstring& path) {
   return bytes;
 }
 
+namespace {
+
+void WriteAll(HANDLE file, const std::string& bytes, const std::wstring& path) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data() + done, part, &written, nullptr) || written == 0)
+      ThrowFileError(L"Cannot write file", path, GetLastError());
+    done += written;
+  }
+}
+
+} // namespace
+
 void TWinFileStore::Write(const std::wstring& path, const std::string& bytes) {
   // OPEN_ALWAYS and SetEndOfFile rather than CREATE_ALWAYS: CREATE_ALWAYS
   // fails with "access denied" on a hidden or system file unless the same
@@ -65,15 +80,44 @@ void TWinFileStore::Write(const std::wstring& path, const std::string& bytes) {
   TFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) ThrowFileError(L"Cannot create file", path, GetLastError());
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-    DWORD written = 0;
-    if (!WriteFile(file.get(), bytes.data() + done, part, &written, nullptr) || written == 0)
-      ThrowFileError(L"Cannot write file", path, GetLastError());
-    done += written;
-  }
+  WriteAll(file.get(), bytes, path);
   if (!SetEndOfFile(file.get())) ThrowFileError(L"Cannot write file", path, GetLastError());
+}
+
+void TWinFileStore::Replace(const std::wstring& path, const std::string& bytes) {
+  // One fixed name beside the file: a crash between writing and renaming
+  // leaves at most this one file, which the next write overwrites.
+  const std::wstring temp = path + L".tmp";
+  {
+    TFileHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) ThrowFileError(L"Cannot create file", temp, GetLastError());
+    try {
+      WriteAll(file.get(), bytes, temp);
+      // On the disk before the rename, or a power cut could leave the new
+      // name on empty data.
+      if (!FlushFileBuffers(file.get())) ThrowFileError(L"Cannot write file", temp, GetLastError());
+    } catch (...) {
+      file.reset();
+      DeleteFileW(temp.c_str());
+      throw;
+    }
+  }
+  // ReplaceFile keeps the old file's security; a file that is not there yet
+  // is simply renamed into place.
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  BOOL done = attributes != INVALID_FILE_ATTRIBUTES
+                  ? ReplaceFileW(path.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                  : MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
+  if (!done) {
+    DWORD code = GetLastError();
+    DeleteFileW(temp.c_str());
+    ThrowFileError(L"Cannot write file", path, code);
+  }
+  // Wine's ReplaceFile gives the file the new one's attributes: a hidden
+  // configuration would turn visible.
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKept))
+    SetFileAttributesW(path.c_str(), GetFileAttributesW(path.c_str()) | (attributes & kKept));
 }
 
 // --- TWinCodePage ---

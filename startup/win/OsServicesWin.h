@@ -11,6 +11,7 @@ public:
   bool Exists(const std::wstring& path) override;
   std::optional<std::string> Read(const std::wstring& path) override;
   void Write(const std::wstring& path, const std::string& bytes) override;
+  void Replace(const std::wstring& path, const std::string& bytes) override;
 };
 
 // The system's ANSI code page (CP_ACP).

@@ -12,6 +12,8 @@
 #include "settings/win/uSettings.h"
 #include "shellintegration/win/ShellIntegrationWin.h"
 #include "startpanel/win/uStartPanel.h"
+#include "startup/win/AppPaths.h"
+#include "startup/win/DataFolder.h"
 #include "startup/win/uOnce.h"
 #include "taskbar/win/uMain.h"
 #include "ui/win/Application.h"
@@ -44,6 +46,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   InitLanguages();
   app.SetTitle(L"Velmora Shell Replacement");
+  // Checked before the taskbar ends the standard shell.
+  if (!DataFolderWritable(ConfigFileName(), LogFileName())) {
+    RefuseUnwritableDataFolder(ExeFolder());
+    OleUninitialize();
+    return 0;
+  }
   app.CreateForm<TfrmTaskbar>();
   app.CreateForm<TfrmDesktop>();
   app.CreateForm<TfrmShowMessTransp>();

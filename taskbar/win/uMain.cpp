@@ -152,7 +152,7 @@ void TfrmTaskbar::FormCreate() {
                                Application().Title().c_str(), MB_YESNO | MB_ICONWARNING | MB_TOPMOST);
       if (answer == IDYES) {
         SetDefaultShell(L"explorer.exe", Log.get());
-        RunCommandLine(L"explorer.exe", SW_HIDE);
+        RunCommandLine(StandardShellCommand(), SW_HIDE);
         Log->Add(L"Work end");
         return;
       }

@@ -46,6 +46,7 @@ public:
   bool Exists(const std::wstring&) override { return true; }
   std::optional<std::string> Read(const std::wstring&) override { return bytes; }
   void Write(const std::wstring&, const std::string&) override {}
+  void Replace(const std::wstring&, const std::string&) override {}
   std::string ToAnsi(const std::wstring&) override { return {}; }
   std::wstring FromAnsi(const std::string& b) override {
     std::wstring out;

@@ -24,7 +24,8 @@ protected:
     CreateDirectoryW(dir.c_str(), nullptr);
   }
   void TearDown() override {
-    for (const wchar_t* name : {L"\\a.bin", L"\\hidden.bin", L"\\ro.ini", L"\\v_shell.ini", L"\\v_shell.log"}) {
+    for (const wchar_t* name :
+         {L"\\a.bin", L"\\hidden.bin", L"\\ro.ini", L"\\v_shell.ini", L"\\v_shell.ini.tmp", L"\\v_shell.log"}) {
       std::wstring path = dir + name;
       SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
       DeleteFileW(path.c_str());
@@ -75,6 +76,32 @@ TEST_F(OsServicesTest, FileStoreReadsWritesAndReportsErrors) {
   EXPECT_EQ(files.Read(locked), "[S]\r\nk=v\r\n");
   EXPECT_THROW(files.Read(dir), EFileError); // a folder is no file
   EXPECT_THROW(files.Write(dir + L"\\missing\\a.ini", "x"), EFileError);
+}
+
+TEST_F(OsServicesTest, ReplaceSwapsTheWholeFileAndLeavesNoTemporaryFile) {
+  TWinFileStore& files = OsFiles();
+  const std::wstring path = dir + L"\\v_shell.ini", temp = path + L".tmp";
+  files.Replace(path, "first"); // a new file
+  files.Replace(path, "second, longer");
+  EXPECT_EQ(files.Read(path), "second, longer");
+  EXPECT_FALSE(files.Exists(temp));
+
+  // The old file's attributes stay.
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
+  files.Replace(path, "hidden");
+  EXPECT_EQ(files.Read(path), "hidden");
+  EXPECT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+  // Held open without leave to delete it: the old content stays whole and
+  // no temporary file is left behind.
+  {
+    TFileHandle lock(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(lock.valid());
+    EXPECT_THROW(files.Replace(path, "x"), EFileError);
+  }
+  EXPECT_EQ(files.Read(path), "hidden");
+  EXPECT_FALSE(files.Exists(temp));
 }
 
 TEST_F(OsServicesTest, CodePageClockAndPaths) {

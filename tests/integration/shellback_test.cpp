@@ -71,6 +71,7 @@ public:
   }
   ~TSessionGuard() {
     for (HWND w : StandInExplorers()) TerminatePid(DescribeWindow(w).Pid);
+    for (DWORD pid : StandardExplorers()) TerminatePid(pid);
     SetSessionColors(colors_);
     for (size_t i = 0; i < kNames.size(); ++i) Put(HKEY_CURRENT_USER, kColors, kNames[i], registry_[i]);
     Put(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell", shellLM_);
@@ -90,12 +91,13 @@ private:
   MINIMIZEDMETRICS metrics_{};
 };
 
-// The run folder as the restore tool expects it: the stand-in explorer.exe
-// beside it (the one "explorer.exe" finds first), saved colours, and the
-// desktop shortcut the shell's desktop would have made.
-void Prepare(TShellRun& run, const TColors& saved) {
+// The run folder as the restore tool expects it: saved colours and the
+// desktop shortcut the shell's desktop would have made; and a stand-in
+// explorer.exe beside it, which a bare "explorer.exe" would find first and
+// which must never be started.
+void Prepare(TShellRun& run, const TColors& saved, size_t savedCount = kNames.size()) {
   ASSERT_TRUE(run.SeedCopy(ToolPath(L"explorer"), L"explorer.exe"));
-  for (size_t i = 0; i < kNames.size(); ++i)
+  for (size_t i = 0; i < savedCount; ++i)
     ASSERT_TRUE(run.SeedIni(L"WinSettings", kNames[i], std::to_wstring(saved[i])));
   ASSERT_TRUE(CreateShortcut(run.PathOf(L"shellback.exe"), DesktopLink(), L"", L"", L"C:\\windows\\explorer.exe"));
 }
@@ -133,7 +135,8 @@ TEST(Shellback, EndsTheRunningShellAndGivesTheSessionBack) {
   std::vector<std::wstring> log = shell.LogLines();
   ASSERT_FALSE(log.empty());
   EXPECT_NE(log.back().find(L"Work end"), std::wstring::npos) << log.back();
-  EXPECT_TRUE(WaitForWindow(TWindowFilter{TShellRun::kExplorerClass})) << "explorer.exe is started";
+  EXPECT_TRUE(WaitFor([] { return StandardExplorers().size() == 1; })) << "explorer.exe is started";
+  EXPECT_TRUE(StandInExplorers().empty()) << "the explorer.exe beside the tool was started";
   EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, kColors, L"ActiveTitle"), L"153 102 51");
   ExpectRestored(kSaved);
 }
@@ -141,13 +144,19 @@ TEST(Shellback, EndsTheRunningShellAndGivesTheSessionBack) {
 TEST(Shellback, WithoutAShellStillRestoresAndEachRunStartsExplorer) {
   TSessionGuard guard;
   TShellRun run;
-  Prepare(run, kSaved);
+  // HilightText was never saved: it stays as the session has it, not black.
+  Prepare(run, kSaved, 4);
+  TColors expected = kSaved;
+  expected[4] = 0x00ABCDEF;
+  SetSessionColors(expected);
+  RegWriteString(HKEY_CURRENT_USER, kColors, kNames[4], ColorText(expected[4]));
   EXPECT_EQ(RunShellback(run), 0u);
-  ExpectRestored(kSaved);
-  EXPECT_TRUE(WaitFor([] { return StandInExplorers().size() == 1; }));
+  ExpectRestored(expected);
+  EXPECT_TRUE(WaitFor([] { return StandardExplorers().size() == 1; }));
 
   EXPECT_EQ(RunShellback(run), 0u);
-  EXPECT_TRUE(WaitFor([] { return StandInExplorers().size() == 2; })) << "a second run starts explorer again";
+  EXPECT_TRUE(WaitFor([] { return StandardExplorers().size() == 2; })) << "a second run starts explorer again";
+  EXPECT_TRUE(StandInExplorers().empty());
 }
 
 TEST(Shellback, RoundTripFromAStandardShellSessionBackToIt) {

@@ -75,6 +75,9 @@ TEST(Startup, EndOfSessionQueryEndsTheShellWithWorkEnd) {
 TEST(Startup, SuspiciousOldLogBringsTheRestoreOfferAndYesGivesTheSessionBack) {
   TShellRun run;
   ASSERT_TRUE(run.SeedText(L"v_shell.log", OldLog(L"10:00:00 Run on Windows start\r\n")));
+  // A program named explorer.exe in the shell's own (and current) folder is
+  // never the one started.
+  ASSERT_TRUE(run.SeedCopy(ToolPath(L"explorer"), L"explorer.exe"));
   TShellOptions o;
   o.WaitForTaskbar = false;
   ASSERT_TRUE(run.Start(o));
@@ -85,7 +88,8 @@ TEST(Startup, SuspiciousOldLogBringsTheRestoreOfferAndYesGivesTheSessionBack) {
   ASSERT_TRUE(run.WaitForLog(L"Work end", 10000));
   EXPECT_TRUE(run.LogHas(L"Set default shell: explorer.exe... done"));
   EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, kWinlogon, L"Shell"), L"explorer.exe");
-  EXPECT_TRUE(WaitFor([] { return !ProcessesByName(L"explorer.exe").empty(); }, 10000)) << "explorer started";
+  EXPECT_TRUE(WaitFor([] { return !StandardExplorers().empty(); }, 10000)) << "explorer started from the Windows folder";
+  EXPECT_TRUE(FindTopWindows(TWindowFilter{TShellRun::kExplorerClass}).empty()) << "the planted explorer.exe ran";
   // The rest of the start-up is skipped: no clock.
   HWND bar = WaitForWindow(TWindowFilter{L"TfrmTaskbar"}, 10000);
   ASSERT_TRUE(bar);
@@ -137,4 +141,25 @@ TEST(Startup, AsTheShellWinSettingsStaysAsItWas) {
   ASSERT_TRUE(run.WaitForLog(L"... done"));
   EXPECT_EQ(run.Ini(L"WinSettings", L"ScreenRight"), L"777");
   EXPECT_EQ(run.Ini(L"WinSettings", L"ActiveTitle", L"none"), L"none");
+}
+
+TEST(Startup, AnUnwritableDataFolderLeavesTheStandardShellRunning) {
+  TShellRun run;
+  // A folder where a configuration write puts its temporary file: nothing
+  // can be written there (Wine run as root ignores read-only folders).
+  ASSERT_TRUE(MakeDirs(run.PathOf(L"v_shell.ini.tmp")));
+  const std::wstring oldLog = OldLog(L"10:00:00 Work end\r\n");
+  ASSERT_TRUE(run.SeedText(L"v_shell.log", oldLog));
+  TShellOptions o;
+  o.Mode = TShellStart::UnderExplorer;
+  o.WaitForTaskbar = false;
+  ASSERT_TRUE(run.Start(o));
+  HWND box = FindRestoreQuestion(run.Process().Pid(), 15000);
+  ASSERT_TRUE(box) << "the user is not told";
+  EXPECT_NE(DescribeWindow(box).Caption.find(L"Velmora"), std::wstring::npos);
+  Answer(box, IDOK);
+  EXPECT_TRUE(run.Process().WaitExit(10000)) << "the shell does not end";
+  EXPECT_TRUE(run.Explorer().Running()) << "the standard shell was ended";
+  EXPECT_EQ(ReadAnsiText(run.LogPath()), oldLog) << "the old log is left as it was";
+  EXPECT_TRUE(FindTopWindows(TWindowFilter{TShellRun::kTaskbarClass}).empty());
 }

@@ -306,9 +306,14 @@ TEST(TrayStart, ServiceObjectsThatCannotStartAreLoggedAndSkipped) {
   TShellRun run;
   ASSERT_TRUE(run.Start());
   ASSERT_TRUE(run.WaitForLog(L"TTray.Create: 'not a class id' is not a valid class id", 20000));
-  size_t lines = 0;
-  for (auto& l : run.LogLines()) lines += l.find(L" TTray.Create: ") != std::wstring::npos;
-  EXPECT_EQ(lines, 3u) << "the length line and one line for each value";
+  // The values are tried in turn: wait until all three lines are there.
+  auto trayLines = [&] {
+    size_t lines = 0;
+    for (auto& l : run.LogLines()) lines += l.find(L" TTray.Create: ") != std::wstring::npos;
+    return lines;
+  };
+  EXPECT_TRUE(WaitFor([&] { return trayLines() >= 3; }, 20000));
+  EXPECT_EQ(trayLines(), 3u) << "the length line and one line for each value";
   // The tray works all the same.
   TTestWindow owner;
   HWND tray = WaitForWindow(TWindowFilter{L"Shell_TrayWnd", std::nullopt, false, run.Process().Pid()});

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "testbench/Files.h"
 #include "ui/Component.h"
 
 TProcess& TProcess::operator=(TProcess&& o) noexcept {
@@ -122,4 +123,23 @@ bool TerminatePid(DWORD pid, DWORD timeoutMs) {
 bool EndExplorer(DWORD timeoutMs) {
   for (DWORD pid : ProcessesByName(L"explorer.exe")) TerminatePid(pid, timeoutMs);
   return WaitFor([] { return ProcessesByName(L"explorer.exe").empty(); }, timeoutMs, 20);
+}
+
+std::wstring ProcessImagePath(DWORD pid) {
+  TKernelHandle h(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  if (!h) return {};
+  wchar_t path[MAX_PATH * 2] = {};
+  DWORD size = DWORD(std::size(path));
+  return QueryFullProcessImageNameW(h.get(), 0, path, &size) ? std::wstring(path, size) : std::wstring();
+}
+
+std::vector<DWORD> StandardExplorers() {
+  wchar_t windows[MAX_PATH] = {};
+  GetSystemWindowsDirectoryW(windows, MAX_PATH);
+  const std::wstring expected = JoinPath(windows, L"explorer.exe");
+  std::vector<DWORD> found;
+  for (DWORD pid : ProcessesByName(L"explorer.exe"))
+    if (CompareStringOrdinal(ProcessImagePath(pid).c_str(), -1, expected.c_str(), -1, TRUE) == CSTR_EQUAL)
+      found.push_back(pid);
+  return found;
 }

@@ -60,6 +60,12 @@ std::vector<DWORD> DescendantsOf(DWORD pid);
 // else (the shell's children), or Wine's explorer. Waits for the end.
 bool TerminatePid(DWORD pid, DWORD timeoutMs = kDefaultWait);
 
+// The full path of a process's executable; empty when it cannot be opened.
+std::wstring ProcessImagePath(DWORD pid);
+// Running processes of the standard shell as started by its full path in the
+// Windows folder (Wine's own desktop process runs from system32 instead).
+std::vector<DWORD> StandardExplorers();
+
 // Ends Wine's own explorer.exe (and any stand-in of that name) and waits until
 // none runs. Keep an anchor window of ours alive first: Wine restarts its
 // explorer when a process touches the desktop while no windowed process lives.

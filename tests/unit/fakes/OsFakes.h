@@ -12,7 +12,7 @@ class TFakeFileStore : public IFileStore {
 public:
   std::map<std::wstring, std::string> Files;
   std::set<std::wstring> ReadOnly, Unreadable;
-  int Reads = 0, Writes = 0;
+  int Reads = 0, Writes = 0, Replaces = 0;
 
   bool Exists(const std::wstring& path) override { return Files.count(path) != 0; }
   std::optional<std::string> Read(const std::wstring& path) override {
@@ -25,6 +25,11 @@ public:
   void Write(const std::wstring& path, const std::string& bytes) override {
     if (ReadOnly.count(path)) throw EFileError(L"Cannot create file \"" + path + L"\". Access is denied.");
     ++Writes;
+    Files[path] = bytes;
+  }
+  void Replace(const std::wstring& path, const std::string& bytes) override {
+    if (ReadOnly.count(path)) throw EFileError(L"Cannot write file \"" + path + L"\". Access is denied.");
+    ++Replaces;
     Files[path] = bytes;
   }
 };

@@ -16,13 +16,13 @@ public:
   TMinimizedMetrics Metrics{160, 2, 2, 8 | 2};
   std::wstring Desktop = L"C:\\U\\Desktop";
 
-  int ReadWinSetting(const std::wstring& key, int def) override {
+  std::optional<int> ReadWinSetting(const std::wstring& key) override {
     auto it = Settings.find(key);
-    return it == Settings.end() ? def : it->second;
+    return it == Settings.end() ? std::nullopt : std::optional<int>(it->second);
   }
-  void SetSessionColors(const std::array<int, 5>& slots, const std::array<TColor, 5>& colors) override {
+  void SetSessionColors(const std::vector<int>& slots, const std::vector<TColor>& colors) override {
     std::wstring e = L"colors";
-    for (size_t i = 0; i < 5; ++i) e += L" " + std::to_wstring(slots[i]) + L":" + std::to_wstring(colors[i]);
+    for (size_t i = 0; i < slots.size(); ++i) e += L" " + std::to_wstring(slots[i]) + L":" + std::to_wstring(colors[i]);
     ev_.push_back(e);
   }
   bool ReadMinimizedMetrics(TMinimizedMetrics& m) override { m = Metrics; return HasMetrics; }
@@ -34,6 +34,7 @@ public:
     ev_.push_back(L"workarea " + std::to_wstring(a.Left) + L"," + std::to_wstring(a.Top) + L"," +
                   std::to_wstring(a.Right) + L"," + std::to_wstring(a.Bottom));
   }
+  std::wstring WindowsFolder() override { return L"C:\\Win Dir"; }
   void StartHidden(const std::wstring& cmd) override { ev_.push_back(L"start hidden " + cmd); }
   void RemoveShellHook() override { ev_.push_back(L"remove hook"); }
   void EndRunningShell() override { ev_.push_back(L"end shell"); }
@@ -51,21 +52,21 @@ const std::wstring kColorsPrefix = L"write HKCU\\Control Panel\\Colors:";
 TEST(Restore, NtStepsInOrderWithSavedColours) {
   TFakeShellSystem shell;
   TFakeRestore sys(shell);
+  // TitleText and HilightText are missing: left as the session has them,
+  // never set to 0 (black).
   sys.Settings = {{L"ActiveTitle", 0x00336699}, {L"GradientActiveTitle", 0x00FFFFFF}, {L"Hilight", 0x000000FF},
                   {L"ScreenRight", 800}};
   EXPECT_EQ(RunRestore(TPlatformFamily::NT, shell, sys), 0);
   const std::wstring winlogon = L"write HKLM\\" + std::wstring(kWinlogonKey) + L":Shell=explorer.exe";
   EXPECT_EQ(shell.Events, (std::vector<std::wstring>{
-                              L"colors 2:3368601 27:16777215 9:0 13:255 14:0",
+                              L"colors 2:3368601 27:16777215 13:255",
                               kColorsPrefix + L"ActiveTitle=153 102 51",
                               kColorsPrefix + L"GradientActiveTitle=255 255 255",
-                              kColorsPrefix + L"TitleText=0 0 0",
                               kColorsPrefix + L"Hilight=255 0 0",
-                              kColorsPrefix + L"HilightText=0 0 0",
                               L"metrics arrange=2 width=160", // the hiding flag cleared, the rest as read
                               winlogon,
                               L"write HKCU\\" + std::wstring(kWinlogonKey) + L":Shell=explorer.exe",
-                              L"start hidden explorer.exe",
+                              L"start hidden \"C:\\Win Dir\\explorer.exe\"", // by full path, quoted
                               L"remove hook",
                               L"end shell",
                               L"delete file C:\\U\\Desktop\\Set default shell.lnk",
@@ -77,13 +78,13 @@ TEST(Restore, NineXRestoresTheWorkAreaAndSystemIni) {
   TFakeShellSystem shell;
   TFakeRestore sys(shell);
   sys.Metrics.Arrange = 2; // flag already clear: written back as read
-  sys.Settings = {{L"ScreenLeft", 10}, {L"ScreenBottom", 600}};
+  sys.Settings = {{L"ScreenLeft", 10}, {L"ScreenBottom", 600}, {L"HilightText", 0}};
   RunRestore(TPlatformFamily::Win9x, shell, sys);
   auto at = [&](const std::wstring& e) { return std::find(shell.Events.begin(), shell.Events.end(), e) - shell.Events.begin(); };
   EXPECT_LT(at(kColorsPrefix + L"HilightText=0 0 0"), at(L"metrics arrange=2 width=160"));
   EXPECT_EQ(at(L"metrics arrange=2 width=160") + 1, at(L"workarea 10,0,1024,600"));
   EXPECT_LT(at(L"workarea 10,0,1024,600"), at(L"system.ini boot/shell=explorer.exe"));
-  EXPECT_LT(at(L"system.ini boot/shell=explorer.exe"), at(L"start hidden explorer.exe"));
+  EXPECT_LT(at(L"system.ini boot/shell=explorer.exe"), at(L"start hidden \"C:\\Win Dir\\explorer.exe\""));
   EXPECT_EQ(shell.Key(TRegRoot::LocalMachine, kWinlogonKey), nullptr);
 }
 
@@ -92,8 +93,10 @@ TEST(Restore, NtLeavesMetricsAloneWhenNothingIsHiddenAndSkipsAnUnknownDesktop) {
   TFakeRestore sys(shell);
   sys.Metrics.Arrange = 0;
   sys.Desktop.clear();
-  RunRestore(TPlatformFamily::NT, shell, sys);
+  RunRestore(TPlatformFamily::NT, shell, sys); // no saved colour at all (no configuration file)
+  EXPECT_EQ(shell.Key(TRegRoot::CurrentUser, L"Control Panel\\Colors"), nullptr);
   for (const std::wstring& e : shell.Events) {
+    EXPECT_NE(e.rfind(L"colors", 0), 0u) << "colours set with nothing saved";
     EXPECT_NE(e.rfind(L"metrics", 0), 0u) << "metrics written";
     EXPECT_NE(e.rfind(L"workarea", 0), 0u) << "work area touched on NT";
     EXPECT_NE(e.rfind(L"delete file", 0), 0u) << "deleted from the working folder";

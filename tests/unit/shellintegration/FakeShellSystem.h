@@ -25,6 +25,7 @@ public:
   std::wstring UserStartup, CommonStartup;
   std::map<std::wstring, std::vector<TFolderEntry>> Folders;
   std::wstring ThrowOnRun; // a command line whose launch raises
+  bool TwoViews = false;
 
   void AddValue(TRegRoot root, const std::wstring& path, const std::wstring& name, std::optional<std::wstring> text) {
     Keys[{root, path}].push_back({name, std::move(text)});
@@ -59,7 +60,12 @@ public:
 
   private:
     std::vector<TValue>& values() { return sys_.Keys[path_]; }
-    std::wstring Prefix() const { return (path_.first == TRegRoot::LocalMachine ? L"HKLM\\" : L"HKCU\\") + path_.second + L":"; }
+    std::wstring Prefix() const {
+      const wchar_t* root = path_.first == TRegRoot::LocalMachine     ? L"HKLM\\"
+                            : path_.first == TRegRoot::LocalMachine32 ? L"HKLM32\\"
+                                                                      : L"HKCU\\";
+      return root + path_.second + L":";
+    }
     TFakeShellSystem& sys_;
     TKeyPath path_;
   };
@@ -71,6 +77,7 @@ public:
     }
     return std::make_unique<TKey>(*this, TKeyPath{root, path});
   }
+  bool TwoRegistryViews() override { return TwoViews; }
   std::wstring ShortPath(const std::wstring& path) override {
     auto it = ShortPaths.find(path);
     return it == ShortPaths.end() ? L"" : it->second;

@@ -84,6 +84,30 @@ TEST(AutorunAll, AsTheShellOnNtRunsEveryPlaceInOrderAndEmptiesRunOnce) {
   EXPECT_TRUE(log.Lines.empty());
 }
 
+TEST(AutorunAll, On64BitWindowsBothMachineViewsOfRunOnceAndRunRun) {
+  TFakeShellSystem sys;
+  TFakeRunLog log;
+  sys.TwoViews = true;
+  sys.AddValue(LM, kRunOnceKey, L"a", L"once-64");
+  sys.AddValue(TRegRoot::LocalMachine32, kRunOnceKey, L"a", L"once-32");
+  sys.AddValue(LM, kRunKey, L"a", L"run-64");
+  sys.AddValue(TRegRoot::LocalMachine32, kRunKey, L"a", L"run-32");
+  sys.AddValue(CU, kRunKey, L"a", L"run-cu");
+  AutorunAll(TPlatformFamily::NT, sys, false, log);
+  const std::wstring once32 = L"HKLM32\\" + std::wstring(kRunOnceKey) + L":a";
+  EXPECT_EQ(Events(sys.Events.begin(), sys.Events.begin() + 7),
+            (Events{L"run once-64", L"delete HKLM\\" + std::wstring(kRunOnceKey) + L":a", L"run once-32",
+                    L"delete " + once32, L"run run-64", L"run run-32", L"run run-cu"}));
+  EXPECT_TRUE(sys.Key(TRegRoot::LocalMachine32, kRunOnceKey)->empty());
+
+  // Under a standard shell the machine-wide lists stay untouched in both views.
+  TFakeShellSystem under;
+  under.TwoViews = true;
+  under.AddValue(TRegRoot::LocalMachine32, kRunOnceKey, L"a", L"once-32");
+  AutorunAll(TPlatformFamily::NT, under, true, log);
+  EXPECT_TRUE(under.Events.empty());
+}
+
 TEST(AutorunAll, AsTheShellOnNineXUsesWinIniAndOnlyTheUserStartupFolder) {
   TFakeShellSystem sys;
   TFakeRunLog log;

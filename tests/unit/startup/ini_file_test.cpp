@@ -81,13 +81,15 @@ TEST_F(IniFileTest, WritesChangeOnlyTheirLineAndGoToDiskAtOnce) {
   EXPECT_EQ(Bytes(),
             "; hand-written note\r\n[General]\r\nLanguage=Deutsch\r\nSkin=Velmora\r\nExtra=x=y\r\n\r\n"
             "[Taskbar]\r\nTimeFormat=hh:nn\r\n\r\n[TranpMessage]\r\nTop=200\r\n");
-  EXPECT_EQ(files.Writes, 3);
+  // Each change replaces the whole file in one step, never rewrites it in place.
+  EXPECT_EQ(files.Replaces, 3);
+  EXPECT_EQ(files.Writes, 0);
 
   // Writing what is already there does not touch the file.
   ini.WriteString(L"General", L"Skin", L"Velmora");
   ini.EraseSection(L"Nothing");
   ini.DeleteKey(L"General", L"Nothing");
-  EXPECT_EQ(files.Writes, 3);
+  EXPECT_EQ(files.Replaces, 3);
 }
 
 TEST_F(IniFileTest, MissingFileReadsDefaultsAndIsCreatedByTheFirstWrite) {
@@ -182,11 +184,15 @@ TEST_F(IniFileTest, HostileFilesNeitherCrashNorHideGoodLines) {
   EXPECT_EQ(bytes.size(), junk.size() + 2 + 11 + 15 + 5 + huge.size() + 2 + 8 + 21 + 6);
 }
 
-TEST_F(IniFileTest, KeepsAUtf8SignatureOutOfTheFirstLine) {
-  Put("\xEF\xBB\xBF[General]\r\nSkin=Velmora\r\n");
-  EXPECT_EQ(ini.ReadString(L"General", L"Skin", L""), L"Velmora");
-  ini.WriteString(L"General", L"Language", L"English");
-  EXPECT_EQ(Bytes(), "\xEF\xBB\xBF[General]\r\nSkin=Velmora\r\nLanguage=English\r\n");
+TEST_F(IniFileTest, AFileWithTheUtf8SignatureIsReadAndWrittenAsUtf8) {
+  // "Caf\u00e9" in UTF-8; the Latin-1 code page would read it as two characters.
+  Put("\xEF\xBB\xBF[General]\r\nSkin=Caf\xC3\xA9\r\n");
+  EXPECT_EQ(ini.ReadString(L"General", L"Skin", L""), L"Caf\u00e9");
+  EXPECT_EQ(ini.ReadSections(), std::vector<std::wstring>{L"General"}); // the signature is no part of a line
+  // Characters outside the ANSI code page survive, and the signature stays.
+  ini.WriteString(L"Bookmarks", L"0", L"C:\\\u4e2d");
+  EXPECT_EQ(Bytes(), "\xEF\xBB\xBF[General]\r\nSkin=Caf\xC3\xA9\r\n\r\n[Bookmarks]\r\n0=C:\\\xE4\xB8\xAD\r\n");
+  EXPECT_EQ(ini.ReadString(L"Bookmarks", L"0", L""), L"C:\\\u4e2d");
 }
 
 TEST_F(IniFileTest, TextGoesThroughTheCodePage) {

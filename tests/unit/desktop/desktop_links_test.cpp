@@ -119,7 +119,7 @@ TEST_F(DesktopLinks, ThePositionsOfAFolderComeFromOneReadOfTheFile) {
     stored.emplace_back(L"item " + std::to_wstring(i), TPoint{i, 2 * i}); // keys compare case-blind
   }
   SaveLinks(Ini, stored);
-  EXPECT_EQ(Files.Writes, 1);
+  EXPECT_EQ(Files.Writes + Files.Replaces, 1);
   Files.Reads = 0;
   Read(kUser);
   EXPECT_EQ(Files.Reads, 1);
@@ -140,9 +140,9 @@ TEST_F(DesktopLinks, SavedPositionsReadBackAndEqualCaptionsShareOneKey) {
   EXPECT_EQ(Sink.Items[1].Position, (TPoint{1, 2}));
   EXPECT_EQ(Sink.Items[2].Position, (TPoint{50, 60}));
   // Saving what is already there writes nothing.
-  const int writes = Files.Writes;
+  const int writes = Files.Writes + Files.Replaces;
   SaveLinks(Ini, {{L"Mail", {50, 60}}});
-  EXPECT_EQ(Files.Writes, writes);
+  EXPECT_EQ(Files.Writes + Files.Replaces, writes);
 }
 
 TEST_F(DesktopLinks, HotKeysJoinTheTableOncePerShortcut) {

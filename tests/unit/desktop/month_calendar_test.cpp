@@ -20,7 +20,7 @@ public:
   void SetBrushColor(TColor c) override { brush_ = c; }
   void SetTextColor(TColor c) override { color_ = c; }
   void SetBold() override { bold_ = true; }
-  void TextOut(int x, int y, const std::wstring& t) override { Texts.push_back({x, y, t, brush_, color_, bold_}); }
+  void PutText(int x, int y, const std::wstring& t) override { Texts.push_back({x, y, t, brush_, color_, bold_}); }
 
   // The day cells (below the header), in drawing order.
   std::vector<TText> Cells() const { return {Texts.begin() + 7, Texts.end()}; }
@@ -106,7 +106,9 @@ TEST(MonthCalendar, TodaySundaysAndTheDaysAroundTheMonthHaveTheirColours) {
   EXPECT_TRUE(sawLast);
   // With Sunday first, Sunday is column 0.
   for (const auto& c : Draw(2024, 1, 3, 6).Cells()) {
-    if (c.Color != kCalendarOtherMonthText) EXPECT_EQ(c.Color == kCalendarSundayText, c.X == 9) << c.Text;
+    if (c.Color != kCalendarOtherMonthText) {
+      EXPECT_EQ(c.Color == kCalendarSundayText, c.X == 9) << c.Text;
+    }
   }
 }
 

@@ -30,11 +30,11 @@ endforeach()
 list(FILTER VWIN_SOURCES EXCLUDE REGEX "_main\\.cpp$")
 add_library(vwin STATIC ${VWIN_SOURCES})
 target_link_libraries(vwin PUBLIC vcore trapline
-  comctl32 shell32 ole32 oleaut32 uuid gdi32 user32 kernel32 advapi32 psapi shlwapi msimg32 mpr powrprof windowscodecs htmlhelp)
+  comctl32 shell32 ole32 oleaut32 uuid gdi32 user32 kernel32 advapi32 psapi shlwapi msimg32 mpr powrprof windowscodecs htmlhelp wtsapi32)
 
 # The program icon is drawn at build time like the other icons.
 set(VSHELL_GEN ${CMAKE_BINARY_DIR}/gen)
-add_custom_command(OUTPUT ${VSHELL_GEN}/v_shell.ico
+add_custom_command(OUTPUT ${VSHELL_GEN}/v_shell.ico ${VSHELL_GEN}/Taskmgr.ico
   COMMAND python3 ${CMAKE_SOURCE_DIR}/data/tools/make_icons.py ${VSHELL_GEN}
   DEPENDS ${CMAKE_SOURCE_DIR}/data/tools/make_icons.py)
 set_source_files_properties(data/v_shell.rc PROPERTIES OBJECT_DEPENDS ${VSHELL_GEN}/v_shell.ico)
@@ -92,6 +92,13 @@ if(VSHELL_TESTS AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
     set_target_properties(tool_${name} PROPERTIES OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
     target_link_libraries(tool_${name} PRIVATE vwin)
     target_link_options(tool_${name} PRIVATE ${VSHELL_STATIC_RUNTIME} -municode)
+    # A tool with an icon of its own: <name>.rc beside it, naming one of the drawn icons.
+    set(_rc ${CMAKE_SOURCE_DIR}/tests/integration/tools/${name}.rc)
+    if(EXISTS ${_rc})
+      target_sources(tool_${name} PRIVATE ${_rc})
+      target_include_directories(tool_${name} PRIVATE ${VSHELL_GEN})
+      set_source_files_properties(${_rc} PROPERTIES OBJECT_DEPENDS ${VSHELL_GEN}/Taskmgr.ico)
+    endif()
     list(APPEND VSHELL_TOOLS tool_${name})
   endforeach()
 

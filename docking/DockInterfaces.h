@@ -4,6 +4,7 @@
 // windows implement these on the Win32 side; tests use plain fakes.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -131,4 +132,31 @@ public:
   virtual void RefitToSite(bool force) = 0;
   virtual void SaveLayout(TDockStream& stream) const = 0;
   virtual void SetReplacingClient(IDockControl* form) = 0;
+};
+
+// One layout update for the life of a scope: no docked form moves until the
+// outermost one ends. Its end places the forms and may fail; while an error
+// is already on its way out, that failure is dropped so the first one wins.
+class TDockLayoutUpdate {
+public:
+  explicit TDockLayoutUpdate(IDockManager& manager)
+      : manager_(manager), pending_(std::uncaught_exceptions()) {
+    manager_.BeginLayoutUpdate();
+  }
+  ~TDockLayoutUpdate() noexcept(false) {
+    if (std::uncaught_exceptions() == pending_) {
+      manager_.EndLayoutUpdate();
+      return;
+    }
+    try {
+      manager_.EndLayoutUpdate();
+    } catch (...) {
+    }
+  }
+  TDockLayoutUpdate(const TDockLayoutUpdate&) = delete;
+  TDockLayoutUpdate& operator=(const TDockLayoutUpdate&) = delete;
+
+private:
+  IDockManager& manager_;
+  int pending_;
 };

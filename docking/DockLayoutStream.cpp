@@ -62,7 +62,7 @@ std::string TDockStream::ReadBytes(std::size_t count) {
 }
 
 void TFlexDockTree::SaveLayout(TDockStream& s) const {
-  s.WriteInt32(StreamVersion);
+  s.WriteInt32(kStreamVersion);
   std::vector<std::wstring> hidden;
   for (int i = 0; i < Site.DockClientCount(); ++i) {
     IDockControl* c = Site.DockClient(i);
@@ -70,43 +70,42 @@ void TFlexDockTree::SaveLayout(TDockStream& s) const {
   }
   s.WriteInt32(static_cast<std::int32_t>(hidden.size()));
   for (const std::wstring& name : hidden) WriteName(s, codePage_, name);
-  s.WriteInt32(RootAxisExtent);
+  s.WriteInt32(rootAxisExtent_);
   // A zone, then its children one level deeper, then its following siblings.
   std::vector<std::pair<const TFlexDockZone*, int>> pending;
-  if (Root) pending.push_back({Root, 0});
+  if (root_) pending.push_back({root_, 0});
   while (!pending.empty()) {
     auto [z, level] = pending.back();
     pending.pop_back();
     std::wstring name;
-    if (z->Client) {
-      name = z->Client->Name();
+    if (z->client_) {
+      name = z->client_->Name();
       if (name.empty()) throw EDockError("Docked control must have a name");
     }
     s.WriteInt32(level);
-    s.WriteByte(static_cast<std::uint8_t>(z->Orientation));
-    s.WriteInt32(z->Limit);
+    s.WriteByte(static_cast<std::uint8_t>(z->orientation_));
+    s.WriteInt32(z->limit_);
     WriteName(s, codePage_, name);
-    if (z->NextSibling) pending.push_back({z->NextSibling, level});
-    if (z->FirstChild) pending.push_back({z->FirstChild, level + 1});
+    if (z->nextSibling_) pending.push_back({z->nextSibling_, level});
+    if (z->firstChild_) pending.push_back({z->firstChild_, level + 1});
   }
   s.WriteInt32(-1);
 }
 
 void TFlexDockTree::LoadLayout(TDockStream& s) {
-  FreeZoneSubtree(Root);
-  ReplacingZone = nullptr;
-  DragZone = nullptr;
+  FreeZoneSubtree(root_);
+  replacingZone_ = nullptr;
+  dragZone_ = nullptr;
   loadSkipped_ = false;
-  BeginLayoutUpdate();
+  TDockLayoutUpdate update(*this);
   try {
     ReadLayout(s);
   } catch (...) {
+    // Whatever was read still becomes a sound tree.
     FinishLoad();
-    EndLayoutUpdate();
     throw;
   }
   FinishLoad();
-  EndLayoutUpdate();
 }
 
 void TFlexDockTree::ReadLayout(TDockStream& s) {
@@ -121,7 +120,7 @@ void TFlexDockTree::ReadLayout(TDockStream& s) {
     found.Control->Hide();
     found.Control->ManualDock(&Site, nullptr, TAlign::None);
   }
-  RootAxisExtent = s.ReadInt32();
+  rootAxisExtent_ = s.ReadInt32();
 
   // The zones on the path from the root to the last linked record, with their
   // levels: a record links below the deepest of them with a lower level.
@@ -142,14 +141,14 @@ void TFlexDockTree::ReadLayout(TDockStream& s) {
     TOpen* parent = path.empty() ? nullptr : &path.back();
     // Exactly one root, first, holding no form; a form's zone has no
     // children; a zone without orientation has at most one.
-    if (!parent && (level != 0 || Root || !name.empty())) throw EDockError(kInvalidLayout);
-    if (parent && (parent->Zone->Client ||
-                   (parent->Zone->Orientation == O::None && parent->Zone->FirstChild)))
+    if (!parent && (level != 0 || root_ || !name.empty())) throw EDockError(kInvalidLayout);
+    if (parent && (parent->Zone->client_ ||
+                   (parent->Zone->orientation_ == O::None && parent->Zone->firstChild_)))
       throw EDockError(kInvalidLayout);
 
     TFlexDockZone* z = NewZone();
-    z->Orientation = static_cast<O>(orientation);
-    z->Limit = limit;
+    z->orientation_ = static_cast<O>(orientation);
+    z->limit_ = limit;
     if (!name.empty()) {
       bool attached = false;
       try {
@@ -165,14 +164,14 @@ void TFlexDockTree::ReadLayout(TDockStream& s) {
       }
     }
     if (!parent) {
-      Root = z;
+      root_ = z;
     } else {
-      z->Parent = parent->Zone;
+      z->parent_ = parent->Zone;
       if (parent->LastChild) {
-        parent->LastChild->NextSibling = z;
-        z->PrevSibling = parent->LastChild;
+        parent->LastChild->nextSibling_ = z;
+        z->prevSibling_ = parent->LastChild;
       } else {
-        parent->Zone->FirstChild = z;
+        parent->Zone->firstChild_ = z;
       }
       parent->LastChild = z;
     }
@@ -184,18 +183,18 @@ void TFlexDockTree::ReadLayout(TDockStream& s) {
 // inner zones below it with two or more children across their parent's axis,
 // no empty leaves, limits inside their parents.
 void TFlexDockTree::FinishLoad() {
-  if (!Root) Root = NewZone();
+  if (!root_) root_ = NewZone();
 
   // Zones made for records that were never linked.
   std::vector<TFlexDockZone*> order;
   std::unordered_set<const TFlexDockZone*> linked;
-  std::vector<TFlexDockZone*> pending{Root};
+  std::vector<TFlexDockZone*> pending{root_};
   while (!pending.empty()) {
     TFlexDockZone* z = pending.back();
     pending.pop_back();
     order.push_back(z);
     linked.insert(z);
-    for (TFlexDockZone* c = z->FirstChild; c; c = c->NextSibling) pending.push_back(c);
+    for (TFlexDockZone* c = z->firstChild_; c; c = c->nextSibling_) pending.push_back(c);
   }
   std::vector<TFlexDockZone*> strays;
   for (const auto& owned : zones_)
@@ -205,67 +204,67 @@ void TFlexDockTree::FinishLoad() {
   // Puts the children of z in z's place among its siblings; the last one
   // reaches z's far edge.
   auto splice = [](TFlexDockZone* z, TFlexDockZone* from) {
-    TFlexDockZone* g = z->Parent;
-    TFlexDockZone* first = from->FirstChild;
+    TFlexDockZone* g = z->parent_;
+    TFlexDockZone* first = from->firstChild_;
     TFlexDockZone* last = from->LastChild();
-    last->ExtendLimit(z->Limit);
-    for (TFlexDockZone* c = first; c; c = c->NextSibling) c->Parent = g;
-    first->PrevSibling = z->PrevSibling;
-    if (z->PrevSibling)
-      z->PrevSibling->NextSibling = first;
+    last->ExtendLimit(z->limit_);
+    for (TFlexDockZone* c = first; c; c = c->nextSibling_) c->parent_ = g;
+    first->prevSibling_ = z->prevSibling_;
+    if (z->prevSibling_)
+      z->prevSibling_->nextSibling_ = first;
     else
-      g->FirstChild = first;
-    last->NextSibling = z->NextSibling;
-    if (z->NextSibling) z->NextSibling->PrevSibling = last;
-    from->FirstChild = nullptr;
-    z->FirstChild = nullptr;
-    z->PrevSibling = z->NextSibling = nullptr;
+      g->firstChild_ = first;
+    last->nextSibling_ = z->nextSibling_;
+    if (z->nextSibling_) z->nextSibling_->prevSibling_ = last;
+    from->firstChild_ = nullptr;
+    z->firstChild_ = nullptr;
+    z->prevSibling_ = z->nextSibling_ = nullptr;
   };
   // Children before parents, so every zone sees its final children.
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     TFlexDockZone* z = *it;
-    if (z == Root || z->Client) continue;
-    TFlexDockZone* parent = z->Parent;
-    if (!z->FirstChild) {
+    if (z == root_ || z->client_) continue;
+    TFlexDockZone* parent = z->parent_;
+    if (!z->firstChild_) {
       FreeZoneSubtree(z);
-    } else if (z->Orientation == parent->Orientation) {
+    } else if (z->orientation_ == parent->orientation_) {
       splice(z, z);
       FreeZone(z);
-    } else if (!z->FirstChild->NextSibling) {
-      TFlexDockZone* only = z->FirstChild;
-      if (only->FirstChild && only->Orientation == parent->Orientation) {
+    } else if (!z->firstChild_->nextSibling_) {
+      TFlexDockZone* only = z->firstChild_;
+      if (only->firstChild_ && only->orientation_ == parent->orientation_) {
         // Across z, the only child runs along the parent's axis again.
         splice(z, only);
         FreeZone(only);
       } else {
-        only->Parent = parent;
-        only->PrevSibling = z->PrevSibling;
-        only->NextSibling = z->NextSibling;
-        if (z->PrevSibling)
-          z->PrevSibling->NextSibling = only;
+        only->parent_ = parent;
+        only->prevSibling_ = z->prevSibling_;
+        only->nextSibling_ = z->nextSibling_;
+        if (z->prevSibling_)
+          z->prevSibling_->nextSibling_ = only;
         else
-          parent->FirstChild = only;
-        if (z->NextSibling) z->NextSibling->PrevSibling = only;
-        only->Limit = z->Limit;
-        z->FirstChild = nullptr;
+          parent->firstChild_ = only;
+        if (z->nextSibling_) z->nextSibling_->prevSibling_ = only;
+        only->limit_ = z->limit_;
+        z->firstChild_ = nullptr;
       }
       FreeZone(z);
     }
   }
   // A root with one inner child hands the root over to it.
-  if (Root->FirstChild && !Root->FirstChild->NextSibling && Root->FirstChild->FirstChild) {
-    TFlexDockZone* old = Root;
-    TFlexDockZone* child = Root->FirstChild;
+  if (root_->firstChild_ && !root_->firstChild_->nextSibling_ && root_->firstChild_->firstChild_) {
+    TFlexDockZone* old = root_;
+    TFlexDockZone* child = root_->firstChild_;
     const TRect r = Site.ClientRect();
-    const bool rows = child->Orientation == O::Horizontal;
-    child->Limit = rows ? r.Width() : r.Height();
-    RootAxisExtent = rows ? r.Height() : r.Width();
-    child->Parent = nullptr;
-    old->FirstChild = nullptr;
-    Root = child;
+    const bool rows = child->orientation_ == O::Horizontal;
+    child->limit_ = rows ? r.Width() : r.Height();
+    rootAxisExtent_ = rows ? r.Height() : r.Width();
+    child->parent_ = nullptr;
+    old->firstChild_ = nullptr;
+    root_ = child;
     FreeZone(old);
   }
   // Forms that were skipped leave room behind the last ones; they take it.
   if (loadSkipped_) StretchLastZones(nullptr);
-  if (Root->FirstChild) Root->RepairChildLimits();
+  if (root_->firstChild_) root_->RepairChildLimits();
 }

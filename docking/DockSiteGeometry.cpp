@@ -11,7 +11,7 @@ using O = TDockOrientation;
 
 IDockControl* TFlexDockTree::HitTestClient(TPoint p, TDockHit& hit) const {
   const TFlexDockZone* z = HitTestZone(p, hit);
-  return z ? z->Client : nullptr;
+  return z ? z->client_ : nullptr;
 }
 
 TFlexDockZone* TFlexDockTree::HitTestZone(TPoint p, TDockHit& hit) const {
@@ -26,30 +26,30 @@ TFlexDockZone* TFlexDockTree::HitTestZone(TPoint p, TDockHit& hit) const {
     hit = TDockHit::Client;
     return FindClientZone(c);
   }
-  if (!Root || !Root->FirstVisibleChild()) return nullptr;
+  if (!root_ || !root_->FirstVisibleChild()) return nullptr;
   return FindZoneAt(p, hit);
 }
 
 TFlexDockZone* TFlexDockTree::FindZoneAt(TPoint p, TDockHit& hit) const {
   hit = TDockHit::Nowhere;
-  if (!Root) return nullptr;
+  if (!root_) return nullptr;
   // Depth first: a zone, then the visible siblings after it, then its children.
   std::vector<TFlexDockZone*> pending;
-  if (TFlexDockZone* first = Root->FirstVisibleChild()) pending.push_back(first);
+  if (TFlexDockZone* first = root_->FirstVisibleChild()) pending.push_back(first);
   while (!pending.empty()) {
     TFlexDockZone* z = pending.back();
     pending.pop_back();
-    const O po = z->Parent ? z->Parent->Orientation : O::None;
+    const O po = z->parent_ ? z->parent_->orientation_ : O::None;
     const int limit = z->EffectiveLimit();
     if ((po == O::Horizontal && limit - SplitterWidth <= p.Y && p.Y <= limit) ||
         (po == O::Vertical && limit - SplitterWidth <= p.X && p.X <= limit)) {
       hit = TDockHit::Border;
       return z;
     }
-    if (z->Client) {
-      const TRect b = z->Client->Bounds();
+    if (z->client_) {
+      const TRect b = z->client_->Bounds();
       const int left = z->Left(), top = z->Top();
-      if (GrabberAtTop) {
+      if (grabberAtTop_) {
         if (top <= p.Y && p.Y <= top + GrabberDepth && left <= p.X && p.X <= left + z->Width()) {
           hit = p.X > b.Right - 15 ? TDockHit::Close : TDockHit::Caption;
           return z;
@@ -71,11 +71,11 @@ int TFlexDockTree::NextSplitterLimit(const TFlexDockZone* zone) const {
   // would pin the splitter; the bound is the next zone on screen.
   const TFlexDockZone* next = zone->NextVisible();
   int result = next ? next->EffectiveLimit() : limit + zone->Extent();
-  const O axis = zone->Parent ? zone->Parent->Orientation : O::None;
+  const O axis = zone->parent_ ? zone->parent_->orientation_ : O::None;
   for (const auto& owned : zones_) {
     const TFlexDockZone* w = owned.get();
-    if (w == zone || !w->Parent || w->Parent->Orientation != axis) continue;
-    if (w->Client && !w->Client->Visible()) continue;
+    if (w == zone || !w->parent_ || w->parent_->orientation_ != axis) continue;
+    if (w->client_ && !w->client_->Visible()) continue;
     const int l = w->EffectiveLimit();
     if (l > limit) result = std::min(result, l);
   }
@@ -83,7 +83,7 @@ int TFlexDockTree::NextSplitterLimit(const TFlexDockZone* zone) const {
 }
 
 TPoint TFlexDockTree::ClampSplitterPos(const TFlexDockZone* zone, TPoint p) const {
-  const bool rows = zone->Parent && zone->Parent->Orientation == O::Horizontal;
+  const bool rows = zone->parent_ && zone->parent_->orientation_ == O::Horizontal;
   int& c = rows ? p.Y : p.X;
   const int low = (rows ? zone->Top() : zone->Left()) + GrabberDepth;
   if (c <= low) c = low;
@@ -93,38 +93,38 @@ TPoint TFlexDockTree::ClampSplitterPos(const TFlexDockZone* zone, TPoint p) cons
 }
 
 void TFlexDockTree::BeginSplitterDrag(TFlexDockZone* zone, TPoint p) {
-  DragZone = zone;
-  DragPos = p;
+  dragZone_ = zone;
+  dragPos_ = p;
 }
 
 void TFlexDockTree::MoveSplitterDrag(TPoint p) {
-  if (DragZone) DragPos = ClampSplitterPos(DragZone, p);
+  if (dragZone_) dragPos_ = ClampSplitterPos(dragZone_, p);
 }
 
 void TFlexDockTree::EndSplitterDrag() {
-  TFlexDockZone* z = DragZone;
+  TFlexDockZone* z = dragZone_;
   if (!z) return;
-  const bool rows = z->Parent && z->Parent->Orientation == O::Horizontal;
-  z->Limit = (rows ? DragPos.Y : DragPos.X) + SplitterWidth / 2;
-  StretchLastZones(z->Parent);
+  const bool rows = z->parent_ && z->parent_->orientation_ == O::Horizontal;
+  z->limit_ = (rows ? dragPos_.Y : dragPos_.X) + SplitterWidth / 2;
+  StretchLastZones(z->parent_);
   // The clamp keeps the bar off the limits ahead of it, not off the rows or
   // columns nested inside the zone it shrinks; those that no longer fit share.
-  if (z->Parent) z->Parent->RepairChildLimits();
-  ForEachZoneFrom(z->Parent, [this](TFlexDockZone* w) { PlaceZone(w); });
-  DragZone = nullptr;
+  if (z->parent_) z->parent_->RepairChildLimits();
+  ForEachZoneFrom(z->parent_, [this](TFlexDockZone* w) { PlaceZone(w); });
+  dragZone_ = nullptr;
   if (OnSplitterDragged) OnSplitterDragged(*this);
 }
 
 TRect TFlexDockTree::SplitterBarRect() const {
-  const TFlexDockZone* z = DragZone;
+  const TFlexDockZone* z = dragZone_;
   if (!z) return {};
   const int half = SplitterWidth / 2;
-  if (z->Parent && z->Parent->Orientation == O::Horizontal) {
+  if (z->parent_ && z->parent_->orientation_ == O::Horizontal) {
     const int left = z->Left();
-    return {left, DragPos.Y - half, left + z->Width(), DragPos.Y - half + SplitterWidth};
+    return {left, dragPos_.Y - half, left + z->Width(), dragPos_.Y - half + SplitterWidth};
   }
   const int top = z->Top();
-  return {DragPos.X - half, top, DragPos.X - half + SplitterWidth, top + z->Height()};
+  return {dragPos_.X - half, top, dragPos_.X - half + SplitterWidth, top + z->Height()};
 }
 
 TRect TFlexDockTree::ComputeDropRect(IDockControl*, IDockControl* dropForm, TAlign align) const {
@@ -210,7 +210,7 @@ std::optional<TDockCursor> TFlexDockTree::SplitterCursorAt(TPoint p) const {
   TDockHit hit;
   const TFlexDockZone* z = HitTestZone(p, hit);
   if (hit != TDockHit::Border || !z) return std::nullopt;
-  switch (z->Parent ? z->Parent->Orientation : O::None) {
+  switch (z->parent_ ? z->parent_->orientation_ : O::None) {
   case O::Horizontal:
     return TDockCursor::VSplit;
   case O::Vertical:
@@ -228,8 +228,8 @@ bool TFlexDockTree::LeftButtonDown(TPoint p, bool doubleClickQueued) {
     BeginSplitterDrag(z, p);
     return false;
   }
-  if (hit == TDockHit::Caption && z->Client) {
-    IDockControl* form = z->Client;
+  if (hit == TDockHit::Caption && z->client_) {
+    IDockControl* form = z->client_;
     if (!doubleClickQueued) form->SetFocus();
     if (form->DocksByAutomaticDrag()) form->BeginDrag();
     return true;
@@ -240,14 +240,14 @@ bool TFlexDockTree::LeftButtonDown(TPoint p, bool doubleClickQueued) {
 void TFlexDockTree::LeftButtonUp(TPoint p) {
   TDockHit hit;
   TFlexDockZone* z = HitTestZone(p, hit);
-  if (z && hit == TDockHit::Close && z->Client) z->Client->Close();
+  if (z && hit == TDockHit::Close && z->client_) z->client_->Close();
 }
 
 void TFlexDockTree::LeftButtonDoubleClick(TPoint p) {
   TDockHit hit;
   TFlexDockZone* z = HitTestZone(p, hit);
-  if (z && hit == TDockHit::Caption && z->Client) {
-    IDockControl* form = z->Client;
+  if (z && hit == TDockHit::Caption && z->client_) {
+    IDockControl* form = z->client_;
     form->CancelDrag();
     form->ManualDock(nullptr, nullptr, TAlign::Top);
   }

@@ -23,7 +23,7 @@ TKeyActions HandleKeystroke(std::uint8_t& modifierState, bool& winKeyPending, un
   // Virtual keys are one byte; anything above would spill into the
   // modifier byte of the combination.
   vk &= 0xFF;
-  const bool released = flags & kKeyReleased;
+  const bool released = flags & TrapKeyReleased;
   if (std::uint8_t bit = ModifierBit(vk)) {
     if (released) modifierState &= std::uint8_t(~bit);
     else modifierState |= bit;
@@ -37,7 +37,7 @@ TKeyActions HandleKeystroke(std::uint8_t& modifierState, bool& winKeyPending, un
     return act;
   }
   winKeyPending = vk == kVkLWin || vk == kVkRWin;
-  if (flags & kKeyRepeated) return act;
+  if (flags & TrapKeyWasDown) return act;
   const std::uint16_t combination = std::uint16_t(modifierState * 256 + vk);
   act.SystemProperties = combination == kComboSystemProperties;
   act.RunDialog = combination == kComboRunDialog;
@@ -47,6 +47,13 @@ TKeyActions HandleKeystroke(std::uint8_t& modifierState, bool& winKeyPending, un
       break;
     }
   return act;
+}
+
+std::uint8_t ModifierStateFromKeys(const std::function<bool(unsigned vk)>& isDown) {
+  std::uint8_t state = 0;
+  for (unsigned vk : {kVkShift, kVkControl, kVkMenu, kVkLWin, kVkRWin})
+    if (isDown(vk)) state |= ModifierBit(vk);
+  return state;
 }
 
 void CollectHotKeys(IShortcutFolders& folders, std::vector<THotKeys>& table) {

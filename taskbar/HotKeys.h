@@ -4,8 +4,11 @@
 // panel when tapped alone, its two fixed shortcuts, and the hot keys stored
 // in shortcut files.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "trapline/TrapProtocol.h"
 
 // A shortcut's hot key and the shortcut file it opens. Key is the value the
 // shell stores: the virtual key in the low byte, the modifier flags in the
@@ -22,10 +25,7 @@ constexpr std::uint8_t kModCtrl = 2;
 constexpr std::uint8_t kModAlt = 4;
 constexpr std::uint8_t kModWin = 16;
 
-constexpr unsigned kVkShift = 16, kVkControl = 17, kVkMenu = 18, kVkPause = 0x13, kVkLWin = 91, kVkRWin = 92;
-// Keystroke flags as in a keyboard message.
-constexpr std::uint32_t kKeyReleased = 0x80000000u;
-constexpr std::uint32_t kKeyRepeated = 0x40000000u;
+constexpr unsigned kVkPause = 0x13;
 
 constexpr std::uint16_t kComboSystemProperties = 0x1013; // Windows + Pause
 constexpr std::uint16_t kComboRunDialog = 0x1052;        // Windows + R
@@ -44,6 +44,11 @@ struct TKeyActions {
 // a Windows key, once for that press; auto-repeated presses launch nothing.
 TKeyActions HandleKeystroke(std::uint8_t& modifierState, bool& winKeyPending, unsigned vk, std::uint32_t flags,
                             const std::vector<THotKeys>& hotKeys);
+
+// The modifier state as the system's key state has it (isDown(vk) for the
+// common codes of Shift, Ctrl and Alt and both Windows keys): where key
+// releases can have been missed, as on the secure desktop of a locked session.
+std::uint8_t ModifierStateFromKeys(const std::function<bool(unsigned vk)>& isDown);
 
 // Where the start-up finds shortcuts with hot keys.
 struct TLinkEntry {

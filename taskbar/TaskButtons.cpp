@@ -36,18 +36,18 @@ void TTaskButtons::Remove(std::size_t index) {
 bool TTaskButtons::ShellEvent(TWnd w, int code) {
   if (w == AppWindow) return false;
   switch (code) {
-    case kShellWindowCreated:
+    case TrapWindowCreated:
       AddTaskButton(w);
       break;
-    case kShellWindowDestroyed:
+    case TrapWindowDestroyed:
       if (int i = IndexOf(w); i >= 0) Remove(size_t(i));
       break;
-    case kShellWindowActivated:
+    case TrapWindowActivated:
       // Window 0 is a thread losing its activation, which can reach us after
       // the next window's activation; it must not unmark that window.
       if (w) MarkActive(w);
       break;
-    case kShellWindowRedraw:
+    case TrapWindowRedraw:
       if (int i = IndexOf(w); i >= 0) {
         std::wstring caption = windows_.Caption(w);
         if (caption.empty()) caption = L"???";

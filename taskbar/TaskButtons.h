@@ -10,12 +10,7 @@
 
 #include "taskbar/TaskButtonLayout.h"
 #include "taskbar/TaskWindows.h"
-
-// Shell event codes of the hook library's messages.
-constexpr int kShellWindowCreated = 1;
-constexpr int kShellWindowDestroyed = 2;
-constexpr int kShellWindowActivated = 4;
-constexpr int kShellWindowRedraw = 6;
+#include "trapline/TrapProtocol.h"
 
 // Hints hold at most this many characters.
 constexpr std::size_t kMaxHintLength = 254;

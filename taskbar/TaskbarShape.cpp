@@ -1,5 +1,11 @@
 #include "taskbar/TaskbarShape.h"
 
+int ClockPanelWidth(int textWidth) {
+  constexpr int kButtonBorderAndAir = 10;
+  const int width = textWidth + kButtonBorderAndAir + 2 * kClockButtonInset;
+  return width > kClockPanelMinWidth ? width : kClockPanelMinWidth;
+}
+
 TRect TaskbarBounds(int screenWidth, int screenHeight) {
   return TRect::FromBounds(0, screenHeight - TaskbarHeight, screenWidth, TaskbarHeight);
 }

@@ -10,6 +10,13 @@ constexpr int WorkAreaBottomStrip = 26;
 // Maximised windows are refitted to the screen minus this strip.
 constexpr int MaximizedBottomStrip = 25;
 
+// The clock panel is at least this wide; its button stands 4 px inside it.
+constexpr int kClockPanelMinWidth = 92;
+constexpr int kClockButtonInset = 4;
+// The clock panel's width for a caption textWidth pixels wide: room for the
+// text, the button's border and a little air, never below the minimum.
+int ClockPanelWidth(int textWidth);
+
 TRect TaskbarBounds(int screenWidth, int screenHeight);
 TRect TaskbarWorkArea(int screenWidth, int screenHeight);
 

@@ -1,14 +1,18 @@
 // The hook library. Its window hooks run inside every process that has
 // windows: they stay small, never block, never allocate and never throw.
 //
-// Which hooks: WH_SHELL would be the natural source, but under Wine it only
-// reports creation and destruction (and creation before the window is ready).
+// Window events come from the shell hook window (RegisterShellHookWindow)
+// where the platform has one: nothing is injected into other programs, so
+// elevated and packaged programs get buttons too, and no program waits for
+// the shell. Where it fails (Wine), they are built from injected hooks:
 // WH_CBT (activation, destruction) and WH_CALLWNDPROCRET (show, hide, caption
-// and icon changes, seen after the window procedure has handled them) work on
-// Windows and under Wine alike, so the events are built from those two.
-// Keys come from WH_KEYBOARD_LL, which sees every key of the session.
+// and icon changes, seen after the window procedure has handled them).
+// Keys come from WH_KEYBOARD_LL on a thread of the library's own: Windows
+// silently removes a low-level hook whose thread answers too slowly, and the
+// shell's own thread is often busy.
 #define TRAPLINE_BUILD
 #include "trapline/trapline.h"
+#include "trapline/TrapTranslate.h"
 
 // --- Shared by every process that maps this library ------------------------
 // One 64-bit word, so readers never see half of an update: the target window
@@ -22,9 +26,11 @@ namespace {
 HINSTANCE g_module = nullptr;
 HHOOK g_cbtHook = nullptr;      // set in the process that called SetShellHook
 HHOOK g_callRetHook = nullptr;
-HHOOK g_keyboardHook = nullptr; // set in the process that called SetKeyBoardHook
+HWND g_shellWindow = nullptr;   // the shell hook window, on the thread that called SetShellHook
+UINT g_shellHookMessage = 0;
+HHOOK g_keyboardHook = nullptr; // set on the key thread
 bool g_keyboardLowLevel = false;
-BYTE g_keyDown[256 / 8] = {};   // keys seen down by the low-level hook (its thread only)
+TKeysDown g_keysDown;           // keys seen down by the low-level hook (the key thread only)
 DWORD g_tls = TLS_OUT_OF_INDEXES;
 ATOM g_stateAtom = 0;           // window property: show state (see below)
 ATOM g_captionAtom = 0;         // window property: hash of the last caption reported
@@ -247,35 +253,27 @@ LRESULT CALLBACK CallWndRetProc(int code, WPARAM wp, LPARAM lp) {
   return CallNextHookEx(g_callRetHook, code, wp, lp);
 }
 
-// Keys as keyboard messages name them: the shell tracks Shift, Ctrl and Alt
-// under their common codes, while the low-level hook reports left and right.
-DWORD CommonKey(DWORD vk) {
-  switch (vk) {
-  case VK_LSHIFT: case VK_RSHIFT: return VK_SHIFT;
-  case VK_LCONTROL: case VK_RCONTROL: return VK_CONTROL;
-  case VK_LMENU: case VK_RMENU: return VK_MENU;
-  default: return vk;
-  }
-}
-
 LRESULT CALLBACK LowLevelKeyboardProc(int code, WPARAM wp, LPARAM lp) {
   const auto* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lp);
   LONG64 t = LoadTarget();
   // Only the process that owns the target posts keys: should another process
   // also hold a keyboard hook, each key still arrives once.
   if (code == HC_ACTION && k && TargetWindow(t) && TargetProcess(t) == GetCurrentProcessId()) {
-    BYTE raw = BYTE(k->vkCode);
-    BYTE bit = BYTE(1u << (raw & 7));
-    bool up = (k->flags & LLKHF_UP) != 0;
-    bool wasDown = (g_keyDown[raw >> 3] & bit) != 0;
-    if (up) g_keyDown[raw >> 3] &= BYTE(~bit);
-    else g_keyDown[raw >> 3] |= bit;
-    ULONG flags = 1 | ((k->scanCode & 0xFF) << 16);
-    if (k->flags & LLKHF_EXTENDED) flags |= 1u << 24;
-    if (k->flags & LLKHF_ALTDOWN) flags |= 1u << 29;
-    if (up || wasDown) flags |= ULONG(TrapKeyWasDown); // a key going up was down, as in WM_KEYUP
-    if (up) flags |= ULONG(TrapKeyReleased);
-    PostMessageW(TargetWindow(t), WM_TRAP_KEY, WPARAM(CommonKey(k->vkCode)), LPARAM(ULONG_PTR(flags)));
+    const HWND target = TargetWindow(t);
+    const unsigned vk = k->vkCode & 0xFF;
+    // The system's key state does not include this event yet: what it says
+    // of the other modifiers is how they are now.
+    g_keysDown.ForgetMissedReleases(
+        vk, [](unsigned m) { return (GetAsyncKeyState(int(m)) & 0x8000) != 0; },
+        [target](unsigned m) {
+          PostMessageW(target, WM_TRAP_KEY, WPARAM(CommonKey(m)), LPARAM(ULONG_PTR(KeyMessageFlags(true, true, 0, false, false))));
+        });
+    const bool up = (k->flags & LLKHF_UP) != 0;
+    const bool wasDown = g_keysDown.Down(vk);
+    g_keysDown.Set(vk, !up);
+    const std::uint32_t flags = KeyMessageFlags(up, wasDown, k->scanCode, (k->flags & LLKHF_EXTENDED) != 0,
+                                                (k->flags & LLKHF_ALTDOWN) != 0);
+    PostMessageW(target, WM_TRAP_KEY, WPARAM(CommonKey(vk)), LPARAM(ULONG_PTR(flags)));
   }
   return CallNextHookEx(g_keyboardHook, code, wp, lp);
 }
@@ -297,6 +295,112 @@ bool Unhook(HHOOK& h) {
   return true;
 }
 
+// --- The shell hook window -------------------------------------------------
+const wchar_t kShellWindowClass[] = L"VelmoraTraplineShellHook";
+
+LRESULT CALLBACK ShellWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (g_shellHookMessage && msg == g_shellHookMessage) {
+    if (int event = ShellEventFromShellHook(unsigned(wp)); event && lp) PostShellEvent(HWND(lp), event);
+    return 0;
+  }
+  return DefWindowProcW(w, msg, wp, lp);
+}
+
+// A hidden window on the calling thread, registered for the shell's notices;
+// false (and no window) where the platform does not deliver them.
+bool OpenShellWindow() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ShellWindowProc;
+  wc.hInstance = g_module;
+  wc.lpszClassName = kShellWindowClass;
+  RegisterClassW(&wc); // fails harmlessly when the class is there already
+  g_shellHookMessage = RegisterWindowMessageW(L"SHELLHOOK");
+  g_shellWindow = CreateWindowExW(WS_EX_TOOLWINDOW, kShellWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                  g_module, nullptr);
+  if (g_shellWindow && g_shellHookMessage && RegisterShellHookWindow(g_shellWindow)) return true;
+  if (g_shellWindow) DestroyWindow(g_shellWindow);
+  g_shellWindow = nullptr;
+  return false;
+}
+
+bool CloseShellWindow() {
+  if (!g_shellWindow) return false;
+  DeregisterShellHookWindow(g_shellWindow);
+  DestroyWindow(g_shellWindow);
+  g_shellWindow = nullptr;
+  return true;
+}
+
+// --- The key thread ----------------------------------------------------------
+// Owns the keyboard hook and does nothing but service it. It holds a
+// reference to the library, so the code it runs stays loaded until it ends.
+constexpr UINT kKeyThreadHook = WM_APP + 1;   // set the hook; lParam: a TKeyRequest
+constexpr UINT kKeyThreadUnhook = WM_APP + 2; // remove it, then end; lParam: a TKeyRequest
+
+struct TKeyRequest {
+  HANDLE Done;
+  int Result;
+};
+
+HANDLE g_keyThread = nullptr;
+DWORD g_keyThreadId = 0;
+
+DWORD WINAPI KeyThreadMain(LPVOID ready) {
+  MSG m;
+  PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE); // the queue exists before anyone posts to it
+  SetEvent(HANDLE(ready));
+  while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+    auto* request = reinterpret_cast<TKeyRequest*>(m.lParam);
+    if (m.hwnd || !request) {
+      DispatchMessageW(&m);
+      continue;
+    }
+    if (m.message == kKeyThreadHook) {
+      if (!g_keyboardHook) {
+        g_keysDown.ForgetAllButModifiers();
+        g_keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, LowLevelKeyboardProc, g_module, 0);
+        g_keyboardLowLevel = g_keyboardHook != nullptr;
+        if (!g_keyboardHook) g_keyboardHook = SetWindowsHookExW(WH_KEYBOARD, KeyboardProc, g_module, 0);
+      }
+      request->Result = !g_keyboardHook ? 0 : g_keyboardLowLevel ? 1 : 2;
+      SetEvent(request->Done);
+    } else if (m.message == kKeyThreadUnhook) {
+      request->Result = Unhook(g_keyboardHook) ? 1 : 0;
+      SetEvent(request->Done);
+      break;
+    }
+  }
+  // Wine keeps a global hook after its thread has ended; take it along.
+  Unhook(g_keyboardHook);
+  FreeLibraryAndExitThread(g_module, 0);
+}
+
+int AskKeyThread(UINT what) {
+  TKeyRequest request{CreateEventW(nullptr, TRUE, FALSE, nullptr), 0};
+  if (!request.Done) return 0;
+  // The thread does nothing else and answers at once; the request lives on
+  // this stack, so the answer is waited for however long it takes.
+  if (PostThreadMessageW(g_keyThreadId, what, 0, LPARAM(&request))) WaitForSingleObject(request.Done, INFINITE);
+  CloseHandle(request.Done);
+  return request.Result;
+}
+
+bool StartKeyThread() {
+  if (g_keyThread) return true;
+  HMODULE self = nullptr;
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&KeyThreadMain), &self))
+    return false;
+  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  g_keyThread = ready ? CreateThread(nullptr, 0, KeyThreadMain, ready, 0, &g_keyThreadId) : nullptr;
+  if (g_keyThread) {
+    WaitForSingleObject(ready, INFINITE);
+  } else {
+    FreeLibrary(self);
+  }
+  if (ready) CloseHandle(ready);
+  return g_keyThread != nullptr;
+}
+
 } // namespace
 
 TRAPLINE_API int WINAPI SetShellHook(HWND target) {
@@ -304,6 +408,7 @@ TRAPLINE_API int WINAPI SetShellHook(HWND target) {
   DWORD pid = 0;
   GetWindowThreadProcessId(target, &pid);
   InterlockedExchange64(&g_target, PackTarget(target, pid));
+  if (g_shellWindow || (!g_cbtHook && !g_callRetHook && OpenShellWindow())) return 1;
   if (!g_cbtHook) g_cbtHook = SetWindowsHookExW(WH_CBT, CbtProc, g_module, 0);
   if (!g_callRetHook) g_callRetHook = SetWindowsHookExW(WH_CALLWNDPROCRET, CallWndRetProc, g_module, 0);
   return g_cbtHook && g_callRetHook ? 1 : 0;
@@ -311,23 +416,31 @@ TRAPLINE_API int WINAPI SetShellHook(HWND target) {
 
 TRAPLINE_API int WINAPI RemoveShellHook() {
   InterlockedExchange64(&g_target, 0);
-  bool had = Unhook(g_cbtHook);
+  bool had = CloseShellWindow();
+  had = Unhook(g_cbtHook) || had;
   had = Unhook(g_callRetHook) || had;
   return had ? 1 : 0;
 }
 
-TRAPLINE_API int WINAPI SetKeyBoardHook() {
-  if (!g_keyboardHook) {
-    ZeroMemory(g_keyDown, sizeof(g_keyDown));
-    g_keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, LowLevelKeyboardProc, g_module, 0);
-    g_keyboardLowLevel = g_keyboardHook != nullptr;
-    if (!g_keyboardHook) g_keyboardHook = SetWindowsHookExW(WH_KEYBOARD, KeyboardProc, g_module, 0);
-  }
-  if (!g_keyboardHook) return 0;
-  return g_keyboardLowLevel ? 1 : 2;
+TRAPLINE_API int WINAPI ShellEventSource() {
+  if (g_shellWindow) return TrapSourceShellHookWindow;
+  return g_cbtHook && g_callRetHook ? TrapSourceInjectedHooks : TrapSourceNone;
 }
 
-TRAPLINE_API int WINAPI RemoveKeyBoardHook() { return Unhook(g_keyboardHook) ? 1 : 0; }
+TRAPLINE_API int WINAPI SetKeyBoardHook() {
+  if (!StartKeyThread()) return 0;
+  return AskKeyThread(kKeyThreadHook);
+}
+
+TRAPLINE_API int WINAPI RemoveKeyBoardHook() {
+  if (!g_keyThread) return 0;
+  const int had = AskKeyThread(kKeyThreadUnhook);
+  WaitForSingleObject(g_keyThread, 10000);
+  CloseHandle(g_keyThread);
+  g_keyThread = nullptr;
+  g_keyThreadId = 0;
+  return had;
+}
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
   switch (reason) {
@@ -347,11 +460,14 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) 
     if (t && TargetProcess(t) == GetCurrentProcessId()) InterlockedCompareExchange64(&g_target, 0, t);
     // Wine keeps a global window hook after the thread that set it has ended
     // (only low-level hooks go with their thread); a process that ends
-    // without removing its hooks would leave them running everywhere.
+    // without removing its hooks would leave them running everywhere. (The
+    // key thread keeps the library loaded: here it has ended already.)
     Unhook(g_cbtHook);
     Unhook(g_callRetHook);
     Unhook(g_keyboardHook);
     if (reserved) break; // the process is ending: leave the rest to the system
+    CloseShellWindow();
+    UnregisterClassW(kShellWindowClass, g_module);
     if (g_tls != TLS_OUT_OF_INDEXES) TlsFree(g_tls);
     if (g_stateAtom) GlobalDeleteAtom(g_stateAtom);
     if (g_captionAtom) GlobalDeleteAtom(g_captionAtom);

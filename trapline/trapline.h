@@ -7,10 +7,13 @@
 // same target).
 //
 // Results (the shell logs their low seven bits):
-//   SetShellHook        1 the window hooks are set (or were already set);
+//   SetShellHook        1 window events are watched (or were already): by a
+//                         shell hook window on the calling thread, which must
+//                         pump messages, or else by hooks in every process;
 //                       0 the target is not a window, or a hook could not be
 //                         set (the target is kept for the hooks that work)
-//   SetKeyBoardHook     1 the low-level keyboard hook is set;
+//   SetKeyBoardHook     1 the low-level keyboard hook is set (on a thread of
+//                         the library's own, which RemoveKeyBoardHook ends);
 //                       2 only the older in-process keyboard hook could be set;
 //                       0 no keyboard hook could be set
 //   RemoveShellHook     1 this process had window hooks and removed them; 0 not
@@ -20,34 +23,23 @@
 // restore tool stops a running shell's events before it asks the shell to end.
 #include <windows.h>
 
+#include "trapline/TrapProtocol.h"
+
 #ifdef TRAPLINE_BUILD
 #define TRAPLINE_API extern "C" __declspec(dllexport)
 #else
 #define TRAPLINE_API extern "C" __declspec(dllimport)
 #endif
 
-// Messages posted to the window given to SetShellHook.
-constexpr UINT WM_TRAP_SHELLEVENT = WM_USER + 100; // wParam: window, lParam: event code
-constexpr UINT WM_TRAP_KEY = WM_USER + 2;          // wParam: virtual key, lParam: keystroke flags
-
-// Shell event codes. "Created" means the window has just become visible
-// (first shown, or shown again after being hidden); "destroyed" means a
-// visible window was hidden or destroyed. So a window's events always pair up,
-// and a window has a task button exactly while it is visible. Tool windows
-// without WS_EX_APPWINDOW (menus, tooltips) can never have a button: their
-// showing, hiding and renaming are not reported.
-enum TrapShellEvent : int {
-  TrapWindowCreated = 1,
-  TrapWindowDestroyed = 2,
-  TrapWindowActivated = 4,
-  TrapWindowRedraw = 6, // caption or icon changed
-};
-
-// Keystroke flags, laid out as in a keyboard message's lParam.
-constexpr LPARAM TrapKeyReleased = LPARAM(0x80000000u); // bit 31: the key went up
-constexpr LPARAM TrapKeyWasDown = 0x40000000;           // bit 30: it was down already (auto-repeat)
-
 TRAPLINE_API int WINAPI SetShellHook(HWND target);
 TRAPLINE_API int WINAPI RemoveShellHook();
 TRAPLINE_API int WINAPI SetKeyBoardHook();
 TRAPLINE_API int WINAPI RemoveKeyBoardHook();
+
+// Where the window events come from, for the shell's debug line.
+enum TrapEventSource : int {
+  TrapSourceNone = 0,
+  TrapSourceInjectedHooks = 1,   // hooks in every process (where the shell hook window delivers nothing)
+  TrapSourceShellHookWindow = 2, // the platform's shell hook window: nothing injected
+};
+TRAPLINE_API int WINAPI ShellEventSource();

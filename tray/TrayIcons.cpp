@@ -6,17 +6,17 @@
 
 namespace {
 
-// Runs one step; an error is logged under the operation's name and the
-// operation goes on, as every tray operation does.
+// Runs one step; an error becomes a log line under the operation's name and
+// the operation goes on, as every tray operation does.
 template <typename F>
-bool Guarded(ITrayPanel& panel, const wchar_t* prefix, F&& step) {
+bool Guarded(TTrayOutcome& outcome, F&& step) {
   try {
     step();
     return true;
   } catch (const std::exception& e) {
-    panel.Log(prefix + ExceptionMessage(e));
+    outcome.LogLines.push_back(outcome.Operation + ExceptionMessage(e));
   } catch (...) {
-    panel.Log(std::wstring(prefix) + L"Unknown error");
+    outcome.LogLines.push_back(std::wstring(outcome.Operation) + L"Unknown error");
   }
   return false;
 }
@@ -28,17 +28,16 @@ constexpr std::uint32_t kLeftDoubleClick = 0x0203;
 
 } // namespace
 
-std::optional<std::uint32_t> TTrayIconTable::HandleCopyData(std::uint64_t dwData, const void* data,
-                                                             std::size_t cbData) {
+std::optional<TTrayOutcome> TTrayIconTable::HandleCopyData(std::uint64_t dwData, const void* data,
+                                                           std::size_t cbData) {
   const std::optional<TTrayRecord> record = ParseTrayMessage(dwData, data, cbData);
   if (!record) return std::nullopt;
-  bool done = false;
   switch (record->Command) {
-    case TTrayCommand::Add: done = NewTrayIcon(*record); break;
-    case TTrayCommand::Modify: done = ModifyTrayIcon(*record); break;
-    case TTrayCommand::Delete: done = DeleteTrayIcon(*record); break;
+    case TTrayCommand::Add: return NewTrayIcon(*record);
+    case TTrayCommand::Modify: return ModifyTrayIcon(*record);
+    case TTrayCommand::Delete: return DeleteTrayIcon(*record);
   }
-  return done ? 1u : 0u;
+  return std::nullopt;
 }
 
 int TTrayIconTable::FindIcon(const TTrayRecord& record) const {
@@ -47,50 +46,53 @@ int TTrayIconTable::FindIcon(const TTrayRecord& record) const {
   return -1;
 }
 
-void TTrayIconTable::Resized() {
-  panel_.SetPanelWidth(TrayPanelWidth(int(trayInfo_.size())));
-  // The panel took its room from the task buttons, or gave it back.
-  panel_.LayoutTaskButtons();
-}
-
-bool TTrayIconTable::NewTrayIcon(const TTrayRecord& record) {
-  if (record.OwnerWnd == 0xFFFFFFFF || FindIcon(record) >= 0 || !panel_.IsWindow(record.OwnerWnd)) return false;
+TTrayOutcome TTrayIconTable::NewTrayIcon(const TTrayRecord& record) {
+  TTrayOutcome out;
+  out.Operation = L"NewTrayIcon: ";
+  if (record.OwnerWnd == 0xFFFFFFFF || FindIcon(record) >= 0 || !panel_.IsWindow(record.OwnerWnd)) return out;
   const int i = int(trayInfo_.size());
   // Without its image an entry could be neither shown nor clicked: then the
   // icon is not there, and the sender hears so.
-  if (!Guarded(panel_, L"NewTrayIcon: ", [&] { panel_.AddImage(i); })) return false;
+  if (!Guarded(out, [&] { panel_.AddImage(i); })) return out;
   trayInfo_.push_back({record.OwnerWnd, record.IconID, record.CallbackMessage});
-  Guarded(panel_, L"NewTrayIcon: ", [&] {
+  Guarded(out, [&] {
     panel_.SetImageIcon(i, record);
     panel_.SetImageHint(i, record.Tip);
   });
-  Guarded(panel_, L"NewTrayIcon: ", [&] { Resized(); });
-  return true;
+  out.Answer = true;
+  out.CountChanged = true;
+  return out;
 }
 
-bool TTrayIconTable::ModifyTrayIcon(const TTrayRecord& record) {
+TTrayOutcome TTrayIconTable::ModifyTrayIcon(const TTrayRecord& record) {
   const int i = FindIcon(record);
   if (i < 0) return NewTrayIcon(record);
-  Guarded(panel_, L"ModifyTrayIcon: ", [&] {
+  TTrayOutcome out;
+  out.Operation = L"ModifyTrayIcon: ";
+  out.Answer = true;
+  Guarded(out, [&] {
     if (record.Flags & kTrayFlagIcon) panel_.SetImageIcon(i, record);
     if (record.Flags & kTrayFlagTip) panel_.SetImageHint(i, record.Tip);
     if (record.Flags & kTrayFlagMessage) trayInfo_[i].CallbackMessage = record.CallbackMessage;
   });
-  return true;
+  return out;
 }
 
-bool TTrayIconTable::DeleteTrayIcon(const TTrayRecord& record) {
+TTrayOutcome TTrayIconTable::DeleteTrayIcon(const TTrayRecord& record) {
+  TTrayOutcome out;
+  out.Operation = L"DeleteTrayIcon: ";
   const int i = FindIcon(record);
-  if (i < 0) return false;
+  if (i < 0) return out;
   // Images stay in their slots; the contents of later entries move down one,
   // so positions and tags keep matching the indices.
   trayInfo_.erase(trayInfo_.begin() + i);
-  Guarded(panel_, L"DeleteTrayIcon: ", [&] {
+  Guarded(out, [&] {
     for (int k = i; k < int(trayInfo_.size()); ++k) panel_.MoveImageContent(k + 1, k);
   });
-  Guarded(panel_, L"DeleteTrayIcon: ", [&] { panel_.RemoveLastImage(); });
-  Guarded(panel_, L"DeleteTrayIcon: ", [&] { Resized(); });
-  return true;
+  Guarded(out, [&] { panel_.RemoveLastImage(); });
+  out.Answer = true;
+  out.CountChanged = true;
+  return out;
 }
 
 std::optional<TTrayCallback> TTrayIconTable::MouseCallback(int index, TTrayMouseEvent event,

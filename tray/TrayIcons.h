@@ -15,7 +15,9 @@ constexpr int kTrayImageTop = 3;
 constexpr int TrayImageLeft(int index) { return index * 20 + 9; }
 constexpr int TrayPanelWidth(int count) { return count * 20 + 14; }
 
-// What the table asks of the panel that shows it and of the system.
+// What the table asks of the panel that shows it and of the system. The
+// panel's width, the task buttons' layout and the log are the caller's: the
+// table says what it decided in a TTrayOutcome.
 class ITrayPanel {
 public:
   virtual ~ITrayPanel() = default;
@@ -28,9 +30,19 @@ public:
   // Slot to takes over the picture and hint of slot from; from is freed next.
   virtual void MoveImageContent(int from, int to) = 0;
   virtual void RemoveLastImage() = 0;
-  virtual void SetPanelWidth(int width) = 0;
-  virtual void LayoutTaskButtons() = 0;
-  virtual void Log(const std::wstring& line) = 0;
+};
+
+// What one operation decided besides the table's own change.
+struct TTrayOutcome {
+  bool Answer = false; // what the sender's Shell_NotifyIcon returns
+  // An entry came or went: the panel takes TrayPanelWidth(count) and the task
+  // buttons are laid out again, once. Never set by a modify of an entry that
+  // exists, which changes pictures, hints and callbacks only.
+  bool CountChanged = false;
+  // The operation's name as its log lines begin ("NewTrayIcon: "), and the
+  // errors it met, each already prefixed with it.
+  const wchar_t* Operation = L"";
+  std::vector<std::wstring> LogLines;
 };
 
 struct TTrayIconInfo {
@@ -57,23 +69,21 @@ public:
 
   const std::vector<TTrayIconInfo>& TrayInfo() const { return trayInfo_; }
 
-  // A WM_COPYDATA block: 1 or 0 for a tray command, nothing (the default
+  // A WM_COPYDATA block: the outcome of a tray command, nothing (the default
   // answer) for whatever else arrives.
-  std::optional<std::uint32_t> HandleCopyData(std::uint64_t dwData, const void* data, std::size_t cbData);
+  std::optional<TTrayOutcome> HandleCopyData(std::uint64_t dwData, const void* data, std::size_t cbData);
 
   // Index of the entry keyed (OwnerWnd, IconID) like the record, or -1.
   int FindIcon(const TTrayRecord& record) const;
-  bool NewTrayIcon(const TTrayRecord& record);
-  bool ModifyTrayIcon(const TTrayRecord& record);
-  bool DeleteTrayIcon(const TTrayRecord& record);
+  TTrayOutcome NewTrayIcon(const TTrayRecord& record);
+  TTrayOutcome ModifyTrayIcon(const TTrayRecord& record);
+  TTrayOutcome DeleteTrayIcon(const TTrayRecord& record);
 
   // What mouse input on the image tagged index sends its owner; nothing for a
   // tag that names no entry, or a double click of another button than the left.
   std::optional<TTrayCallback> MouseCallback(int index, TTrayMouseEvent event, TTrayMouseButton button) const;
 
 private:
-  void Resized();
-
   ITrayPanel& panel_;
   std::vector<TTrayIconInfo> trayInfo_;
 };

@@ -30,9 +30,3 @@ const TProperty* TComponent::FindProperty(const std::wstring& name) const {
     if (SameText(n, name)) return &p;
   return nullptr;
 }
-
-std::vector<std::wstring> TComponent::PropertyNames() const {
-  std::vector<std::wstring> names;
-  for (auto& [n, p] : properties_) names.push_back(n);
-  return names;
-}

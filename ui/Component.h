@@ -50,7 +50,6 @@ public:
   void RegisterProperty(const std::wstring& name, TProperty prop);
   // Case-blind; null when the component has no such property.
   const TProperty* FindProperty(const std::wstring& name) const;
-  std::vector<std::wstring> PropertyNames() const;
 
   int Tag = 0;
 

@@ -106,6 +106,14 @@ using TKernelHandle = TUniqueHandle<TKernelTraits>;
 using TFindHandle = TUniqueHandle<TFindTraits>;
 using TFileHandle = TUniqueHandle<TFileTraits>;
 
+// Opens a registry key straight into its owner; empty when it does not open.
+inline TRegKey OpenRegKey(HKEY root, const wchar_t* path, REGSAM access, bool create = false) {
+  HKEY key = nullptr;
+  LONG rc = create ? RegCreateKeyExW(root, path, 0, nullptr, 0, access, nullptr, &key, nullptr)
+                   : RegOpenKeyExW(root, path, 0, access, &key);
+  return TRegKey(rc == ERROR_SUCCESS ? key : nullptr);
+}
+
 // A DC from GetDC, given back with ReleaseDC.
 class TWindowDC {
 public:

@@ -3,7 +3,10 @@
 // Prints the cost per event of each batch as a ratio to the cost of a block
 // that the tray refuses at once (the WM_COPYDATA round trip alone, measured
 // in the same run), the last batch against the first (no growth: about 1),
-// and the shell's live handles by kind before and after.
+// and the shell's live handles by kind before and after. Each event's answer
+// is timed; so is the answer to a refused block sent right after it, which
+// waits for whatever the event left the shell to do (the row's layout), and
+// then a refused block on an idle shell, the floor.
 //
 // Run: scripts/build.sh win64, then from build/win64:
 //   VSHELL_DIST=$PWD/dist VSHELL_TOOLS=$PWD/tools bash ../../scripts/wine-test.sh bench_tray_cycles.exe
@@ -16,12 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "taskbar/TaskbarMessages.h"
 #include "testbench/Bench.h"
 
 namespace {
 
 constexpr int kCycles = 1000, kBatch = 100;
-constexpr UINT kLiveHandles = WM_USER + 200;
+constexpr UINT kLiveHandles = WM_TASKBAR_LIVE_HANDLES;
 
 void Put(std::vector<uint8_t>& b, size_t at, std::uint32_t v) { std::memcpy(&b[at], &v, 4); }
 
@@ -113,24 +117,27 @@ int main() {
     answer = send(kind, b);
     return Now() - t0;
   };
-  std::vector<double> perEvent, floor;
+  std::vector<double> perEvent, floor, adds, modifies, deletes, allRefusals, addsWhole, modifiesWhole, deletesWhole;
   int failures = 0;
   for (int b = 0; b < kCycles / kBatch; ++b) {
     std::vector<double> events, refusals;
-    for (int i = 0; i < kBatch; ++i) {
+    auto cycle = [&](ULONG_PTR kind, const std::vector<uint8_t>& block, std::vector<double>& answers,
+                     std::vector<double>& whole) {
       LRESULT r = 0;
-      events.push_back(timed(0, add, r));
+      events.push_back(timed(kind, block, r));
+      answers.push_back(events.back());
       failures += r != 1;
+      whole.push_back(events.back() + timed(1, refused, r));
       refusals.push_back(timed(1, refused, r));
-      events.push_back(timed(1, modify, r));
-      failures += r != 1;
-      refusals.push_back(timed(1, refused, r));
-      events.push_back(timed(2, remove, r));
-      failures += r != 1;
-      refusals.push_back(timed(1, refused, r));
+    };
+    for (int i = 0; i < kBatch; ++i) {
+      cycle(0, add, adds, addsWhole);
+      cycle(1, modify, modifies, modifiesWhole);
+      cycle(2, remove, deletes, deletesWhole);
     }
     perEvent.push_back(median(events));
     floor.push_back(median(refusals));
+    allRefusals.insert(allRefusals.end(), refusals.begin(), refusals.end());
   }
   const std::wstring after = LiveHandles(run);
 
@@ -140,6 +147,16 @@ int main() {
   for (size_t b = 0; b < perEvent.size(); ++b)
     std::printf("%5zu  %6d  %15.1f  %17.1f  %16.2f\n", b + 1, int(b + 1) * kBatch * 3, perEvent[b] * 1e6,
                 floor[b] * 1e6, perEvent[b] / floor[b]);
+  const double refusedAll = median(allRefusals);
+  auto kind = [&](const char* name, const std::vector<double>& answers, const std::vector<double>& whole) {
+    std::printf("  %-22s answer %9.1f us (%5.2f)   with the work left behind %9.1f us (%5.2f)\n", name,
+                median(answers) * 1e6, median(answers) / refusedAll, median(whole) * 1e6,
+                median(whole) / refusedAll);
+  };
+  std::printf("by kind, whole run (median, ratio to the refused floor of %.1f us):\n", refusedAll * 1e6);
+  kind("add", adds, addsWhole);
+  kind("modify icon and tip", modifies, modifiesWhole);
+  kind("delete", deletes, deletesWhole);
   const double first = perEvent.front() / floor.front(), last = perEvent.back() / floor.back();
   std::printf("last batch / first batch (each against its refused floor): %.2f\n", last / first);
   std::printf("live handles before: %ls\n", before.c_str());

@@ -12,7 +12,7 @@ namespace {
 
 class TWinRegKey : public IRegKey {
 public:
-  explicit TWinRegKey(HKEY key) : key_(key) {}
+  explicit TWinRegKey(TRegKey key) : key_(std::move(key)) {}
 
   std::vector<std::wstring> ValueNames() override {
     std::vector<std::wstring> names;
@@ -30,17 +30,10 @@ public:
   }
 
   std::optional<std::wstring> ReadString(const std::wstring& name) override {
-    DWORD type = 0, size = 0;
-    if (RegQueryValueExW(key_.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ))
-      return std::nullopt;
-    std::vector<wchar_t> buf(size / sizeof(wchar_t) + 1, 0);
-    size = DWORD(buf.size() * sizeof(wchar_t));
-    if (RegQueryValueExW(key_.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &size) !=
-        ERROR_SUCCESS)
-      return std::nullopt;
-    std::wstring text(buf.data()); // the stored text need not carry its terminator
-    if (type == REG_EXPAND_SZ) {
+    std::wstring text;
+    bool expandable = false;
+    if (ReadRegString(key_.get(), name, text, &expandable) != ERROR_SUCCESS) return std::nullopt;
+    if (expandable) {
       DWORD n = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
       std::vector<wchar_t> out(n + 1, 0);
       if (n && ExpandEnvironmentStringsW(text.c_str(), out.data(), n + 1)) text = out.data();
@@ -79,11 +72,9 @@ std::unique_ptr<IRegKey> TWinShellSystem::OpenKey(TRegRoot root, const std::wstr
   // otherwise see the redirected copies.
   if (root != TRegRoot::CurrentUser && TwoRegistryViews())
     access |= root == TRegRoot::LocalMachine32 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
-  HKEY key = nullptr;
-  LONG rc = create ? RegCreateKeyExW(base, path.c_str(), 0, nullptr, 0, access, nullptr, &key, nullptr)
-                   : RegOpenKeyExW(base, path.c_str(), 0, access, &key);
-  if (rc != ERROR_SUCCESS) return nullptr;
-  return std::make_unique<TWinRegKey>(key);
+  TRegKey key = OpenRegKey(base, path.c_str(), access, create);
+  if (!key) return nullptr;
+  return std::make_unique<TWinRegKey>(std::move(key));
 }
 
 std::wstring TWinShellSystem::ShortPath(const std::wstring& path) {
@@ -131,5 +122,5 @@ void TWinShellSystem::RunCommand(const std::wstring& commandLine) {
 }
 
 void TWinShellSystem::OpenItem(const std::wstring& path, const std::wstring& folder) {
-  ShellExecuteW(nullptr, nullptr, path.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
+  ShellOpen(path, L"", folder);
 }

@@ -168,7 +168,45 @@ bool RunCommandLine(const std::wstring& commandLine, int show, DWORD flags, cons
   if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, flags, nullptr,
                       folder.empty() ? nullptr : folder.c_str(), &si, &pi))
     return false;
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  TKernelHandle thread(pi.hThread), process(pi.hProcess);
   return true;
+}
+
+long ReadRegString(HKEY key, const std::wstring& name, std::wstring& text, bool* expandable) {
+  DWORD type = 0, size = 0;
+  LONG rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (type != REG_SZ && type != REG_EXPAND_SZ) return ERROR_INVALID_DATATYPE;
+  std::vector<wchar_t> buf(size / sizeof(wchar_t) + 1, 0);
+  size = DWORD(buf.size() * sizeof(wchar_t));
+  rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &size);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (type != REG_SZ && type != REG_EXPAND_SZ) return ERROR_INVALID_DATATYPE;
+  text.assign(buf.data(), wcsnlen(buf.data(), buf.size()));
+  if (expandable) *expandable = type == REG_EXPAND_SZ;
+  return ERROR_SUCCESS;
+}
+
+void BringWindowForward(HWND window) {
+  if (IsIconic(window)) {
+    ShowWindowAsync(window, SW_RESTORE);
+    return;
+  }
+  SetForegroundWindow(window);
+  HWND popup = GetLastActivePopup(window);
+  HWND top = popup && popup != window && IsWindowVisible(popup) && IsWindowEnabled(popup) ? popup : window;
+  // BringWindowToTop waits for the window's thread; the asynchronous
+  // position change is only queued to it.
+  SetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_ASYNCWINDOWPOS);
+}
+
+bool ShellOpen(const std::wstring& file, const std::wstring& parameters, const std::wstring& folder, int show) {
+  SHELLEXECUTEINFOW sei{};
+  sei.cbSize = sizeof sei;
+  sei.fMask = SEE_MASK_FLAG_NO_UI;
+  sei.lpFile = file.c_str();
+  sei.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
+  sei.lpDirectory = folder.empty() ? nullptr : folder.c_str();
+  sei.nShow = show;
+  return ShellExecuteExW(&sei) != FALSE;
 }

@@ -66,6 +66,23 @@ std::wstring WindowsFolder();
 // in the current or the program's own folder first.
 std::wstring StandardShellCommand();
 
+// Reads a string value (REG_SZ, or REG_EXPAND_SZ left unexpanded), whether or
+// not the stored text carries its terminator. ERROR_SUCCESS, the registry's
+// error, or ERROR_INVALID_DATATYPE for a value of another type.
+long ReadRegString(HKEY key, const std::wstring& name, std::wstring& text, bool* expandable = nullptr);
+
+// Brings a window of any program forward without waiting for that program: a
+// minimised window is restored; otherwise it becomes the foreground window and
+// its last active pop-up (when that is visible and enabled) or the window
+// itself goes to the top. Every step is queued to the window's thread.
+void BringWindowForward(HWND window);
+
+// Opens a file, folder or shortcut through the shell with its default verb.
+// The shell shows no error box (the caller would sit in it until the user
+// answers); false when nothing could be opened.
+bool ShellOpen(const std::wstring& file, const std::wstring& parameters = std::wstring(),
+               const std::wstring& folder = std::wstring(), int show = SW_SHOWNORMAL);
+
 // Starts a command line the way WinExec does, but with the Unicode text so
 // that paths outside the ANSI code page work. flags go to CreateProcess.
 bool RunCommandLine(const std::wstring& commandLine, int show, DWORD flags = 0,

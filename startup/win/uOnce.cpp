@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "shellintegration/win/ShellUtilsWin.h"
 #include "ui/win/Application.h"
 #include "base/win/Handles.h"
 
@@ -22,8 +23,6 @@ bool CreateInstanceMutex() {
   return g_first;
 }
 
-bool IsFirstInstance() { return g_first; }
-
 void ActivatePreviousInstance() {
   HWND app = Application().Handle();
   wchar_t cls[257] = {}, caption[257] = {};
@@ -35,15 +34,6 @@ void ActivatePreviousInstance() {
   GetWindowThreadProcessId(first, &pid);
   if (pid != GetCurrentProcessId()) return;
   HWND other = FindWindowExW(nullptr, first, cls, caption);
-  if (!other) return;
-  if (IsIconic(other)) {
-    ShowWindowAsync(other, SW_RESTORE);
-    return;
-  }
-  SetForegroundWindow(other);
-  HWND popup = GetLastActivePopup(other);
-  if (popup && popup != other && IsWindowVisible(popup) && IsWindowEnabled(popup))
-    BringWindowToTop(popup);
-  else
-    BringWindowToTop(other);
+  // The running shell may be busy: nothing here waits for it.
+  if (other) BringWindowForward(other);
 }

@@ -5,6 +5,5 @@
 // Creates the mutex; true when this is the only running instance. Any error
 // on creation, not only "already exists", counts as another instance.
 bool CreateInstanceMutex();
-bool IsFirstInstance();
 // Brings the running instance's window forward.
 void ActivatePreviousInstance();

@@ -58,8 +58,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   app.CreateForm<TfrmStart>();
   app.CreateForm<TfrmAbout>();
   app.CreateForm<TfrmSettings>();
-  TranslateAllForms();
-  if (frmTaskbar && frmTaskbar->Log) AutorunAll(frmTaskbar->RunUnderExplorer, *frmTaskbar->Log);
+  // A shell asked to end during its start (a skin file that cannot be loaded)
+  // starts no programs; its main form's shutdown runs when the forms go.
+  if (!app.Terminated()) {
+    TranslateAllForms();
+    if (frmTaskbar && frmTaskbar->Log) AutorunAll(frmTaskbar->RunUnderExplorer, *frmTaskbar->Log);
+  }
   app.Run();
   app.Shutdown();
   OleUninitialize();

@@ -1,5 +1,7 @@
 #include "taskbar/win/TaskButtonBar.h"
 
+#include <shellapi.h>
+
 #include <algorithm>
 
 #include "shellintegration/win/ShellUtilsWin.h"
@@ -32,11 +34,22 @@ bool TWinTaskWindows::IsMinimized(TWnd w) { return IsIconic(ToHWND(w)); }
 void TWinTaskWindows::Restore(TWnd w) { ShowWindowAsync(ToHWND(w), SW_RESTORE); }
 void TWinTaskWindows::Minimize(TWnd w) { ShowWindowAsync(ToHWND(w), SW_MINIMIZE); }
 
-void TWinTaskWindows::BringToTop(TWnd w) {
-  // SetWindowPos on another thread's window waits for that thread unless
-  // it is asynchronous; SetForegroundWindow only queues the activation.
-  SetWindowPos(ToHWND(w), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_ASYNCWINDOWPOS);
-  SetForegroundWindow(ToHWND(w));
+void TWinTaskWindows::BringToTop(TWnd w) { BringWindowForward(ToHWND(w)); }
+
+TIcon TaskWindowIcon(HWND w) {
+  // The class's small icon is read from the window system, not asked of the
+  // window (WM_GETICON would wait for a hung program). The handle belongs to
+  // the window's class: the button keeps a copy of its own.
+  if (HICON own = reinterpret_cast<HICON>(GetClassLongPtrW(w, GCLP_HICONSM)))
+    if (HICON copy = CopyIcon(own)) return TIcon(copy);
+  const std::wstring exe = GetWindowModuleName(w);
+  if (!exe.empty()) {
+    HICON small = nullptr;
+    if (ExtractIconExW(exe.c_str(), 0, nullptr, &small, 1) > 0 && small) return TIcon(small);
+  }
+  // An executable without an icon of its own, or one that cannot be found
+  // (the generic icon of an empty name).
+  return GetShellIcon(exe, true);
 }
 
 bool IsTaskWindow(HWND w) {
@@ -81,10 +94,6 @@ std::vector<HWND> TTaskButtonBar::Windows() const {
   return list;
 }
 
-TButtonControl* TTaskButtonBar::Control(std::size_t index) const {
-  return index < controls_.size() ? controls_[index].get() : nullptr;
-}
-
 void TTaskButtonBar::ButtonAdded(std::size_t index) {
   const TTaskButton& b = model_.Buttons()[index];
   auto c = std::make_unique<TTaskButtonControl>(owner_, bar_);
@@ -92,9 +101,7 @@ void TTaskButtonBar::ButtonAdded(std::size_t index) {
   c->Margin = kTaskButtonMargin;
   c->Spacing = kTaskButtonSpacing;
   c->HasDefaultFontColor = true;
-  // The executable's small icon by its file type; an executable that cannot
-  // be found gives the generic icon of an empty name.
-  c->Icon = GetShellIcon(GetWindowModuleName(ToHWND(b.Window)), true);
+  c->Icon = TaskWindowIcon(ToHWND(b.Window));
   c->Glyph = c->Icon.get();
   TTaskButtonControl* raw = c.get();
   c->OnMouseDown = [this, raw](TControl&, TMouseButton, TPoint) {

@@ -32,6 +32,11 @@ public:
 inline HWND ToHWND(TWnd w) { return reinterpret_cast<HWND>(w); }
 inline TWnd ToWnd(HWND w) { return reinterpret_cast<TWnd>(w); }
 
+// The glyph of a window's task button: the small icon of the window's class,
+// else the first small icon of its program's executable, else the icon of the
+// executable's file type. Never sends the window a message.
+TIcon TaskWindowIcon(HWND w);
+
 // Whether a window is an application window by the task button rule.
 bool IsTaskWindow(HWND w);
 
@@ -48,8 +53,6 @@ public:
   void SetTextColors(TColor normal, TColor active);
   // The windows of all buttons, in button order.
   std::vector<HWND> Windows() const;
-  // The control of button index, for tests of the form.
-  TButtonControl* Control(std::size_t index) const;
 
   // ITaskButtonView
   void ButtonAdded(std::size_t index) override;

@@ -1,6 +1,7 @@
 #include "taskbar/win/uMain.h"
 
 #include <shellapi.h>
+#include <wtsapi32.h>
 
 #include <cstdio>
 
@@ -72,9 +73,9 @@ TfrmTaskbar::TfrmTaskbar() : TForm(L"frmTaskbar", L"TfrmTaskbar") {
   bbStart.OnClick = [this](TControl&) { bbStartClick(); };
 
   plClock.Align = TAlign::Right;
-  plClock.SetBounds(0, 0, 92, 30);
+  plClock.SetBounds(0, 0, kClockPanelMinWidth, 30);
   plClock.ShowHint = true;
-  btnClock.SetBounds(4, 4, 84, 19);
+  btnClock.SetBounds(kClockButtonInset, 4, kClockPanelMinWidth - 2 * kClockButtonInset, 19);
   btnClock.Font.Bold = true;
 
   Panel1.Align = TAlign::Client;
@@ -89,6 +90,7 @@ TfrmTaskbar::TfrmTaskbar() : TForm(L"frmTaskbar", L"TfrmTaskbar") {
   tbApplButtons.ShowHint = true;
   // Two built-in images come first; quick launch icons are appended.
   ImageList1.reset(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4));
+  measure_.reset(CreateCompatibleDC(nullptr)); // the clock's text is measured at every change
   HICON sample = LoadIconW(nullptr, IDI_APPLICATION);
   for (int i = 0; i < 2; ++i) ImageList_AddIcon(ImageList1.get(), sample);
 }
@@ -138,7 +140,11 @@ void TfrmTaskbar::FormCreate() {
     AddExistingTaskButtons();
 
     Log->Add(Format(L"Result of setting shell hook: %d", SetShellHook(Handle()) & 0x7F));
+    Log->AddDebug(ShellEventSource() == TrapSourceShellHookWindow ? L"Window events: shell hook window"
+                                                                    : L"Window events: injected hooks");
     Log->Add(Format(L"Result of setting keyboard hook: %d", SetKeyBoardHook() & 0x7F));
+    // Told when the session is unlocked, to take the modifiers from the system.
+    WTSRegisterSessionNotification(Handle(), NOTIFY_FOR_THIS_SESSION);
 
     formats_ = SystemFormatSettings();
     TimeFormat = OpenConfig().ReadString(L"Taskbar", L"TimeFormat", DefaultTimeFormat(formats_));
@@ -165,15 +171,11 @@ void TfrmTaskbar::FormCreate() {
     }
     SetDefaultShell(ExeFullPath(), Log.get());
 
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
-                      KEY_READ, &key) == ERROR_SUCCESS) {
-      TRegKey folders(key);
-      wchar_t appData[MAX_PATH * 2] = {};
-      DWORD size = sizeof(appData) - sizeof(wchar_t), type = 0;
-      if (RegQueryValueExW(key, L"AppData", nullptr, &type, reinterpret_cast<BYTE*>(appData), &size) == ERROR_SUCCESS &&
-          (type == REG_SZ || type == REG_EXPAND_SZ))
-        FillQuickLaunch(std::wstring(appData) + L"\\Microsoft\\Internet Explorer\\Quick Launch");
+    if (TRegKey folders = OpenRegKey(HKEY_CURRENT_USER,
+                                     L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", KEY_READ)) {
+      std::wstring appData;
+      if (ReadRegString(folders.get(), L"AppData", appData) == ERROR_SUCCESS)
+        FillQuickLaunch(appData + L"\\Microsoft\\Internet Explorer\\Quick Launch");
     }
 
     // The tray host.
@@ -191,9 +193,16 @@ void TfrmTaskbar::FormCreate() {
   }
 }
 
-void TfrmTaskbar::FormClose(TCloseAction&) {
+void TfrmTaskbar::FormClose(TCloseAction&) { ShutDown(); }
+
+void TfrmTaskbar::FormDestroy() { ShutDown(); }
+
+void TfrmTaskbar::ShutDown() {
+  if (shutDown_) return;
+  shutDown_ = true;
   RemoveShellHook();
   RemoveKeyBoardHook();
+  WTSUnRegisterSessionNotification(Handle());
   if (Log) {
     try {
       Log->Add(L"Work end");
@@ -201,6 +210,7 @@ void TfrmTaskbar::FormClose(TCloseAction&) {
     }
     Log.reset();
   }
+  // The tray's icons are controls on plSysTray: they go before the panel does.
   FreeTray();
 }
 
@@ -213,15 +223,35 @@ void TfrmTaskbar::PlaceTaskbar() {
   const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
   TRect b = TaskbarBounds(sw, sh);
   SetBounds(b.Left, b.Top, b.Width(), b.Height());
-  if (Handle()) {
-    auto pts = TaskbarRegionPoints(plStart.Width(), plClock.Left(), plEmpty.Height(), b.Width());
-    POINT poly[10];
-    for (size_t i = 0; i < pts.size(); ++i) poly[i] = {pts[i].X, pts[i].Y};
-    // The system owns the region once it is set.
-    if (HRGN rgn = CreatePolygonRgn(poly, 10, WINDING)) {
-      if (!SetWindowRgn(Handle(), rgn, TRUE)) DeleteObject(rgn);
-    }
+  ShapeTaskbar();
+  LayoutTaskButtons();
+}
+
+void TfrmTaskbar::ShapeTaskbar() {
+  if (!Handle()) return;
+  auto pts = TaskbarRegionPoints(plStart.Width(), plClock.Left(), plEmpty.Height(), Width());
+  POINT poly[10];
+  for (size_t i = 0; i < pts.size(); ++i) poly[i] = {pts[i].X, pts[i].Y};
+  // The system owns the region once it is set.
+  if (HRGN rgn = CreatePolygonRgn(poly, 10, WINDING)) {
+    if (!SetWindowRgn(Handle(), rgn, TRUE)) DeleteObject(rgn);
   }
+}
+
+void TfrmTaskbar::FitClock(const std::wstring& caption) {
+  if (!measure_) return;
+  SIZE size{};
+  {
+    TSelectGuard font(measure_.get(), GetSharedFont(btnClock.Font));
+    GetTextExtentPoint32W(measure_.get(), caption.c_str(), int(caption.size()), &size);
+  }
+  const int width = ClockPanelWidth(size.cx);
+  // Only wider: digits of a proportional font differ, and a clock that
+  // shrank and grew again would move the task buttons every second.
+  if (width <= plClock.Width()) return;
+  plClock.SetWidth(width);
+  btnClock.SetBounds(kClockButtonInset, btnClock.Top(), width - 2 * kClockButtonInset, btnClock.Height());
+  ShapeTaskbar();
   LayoutTaskButtons();
 }
 
@@ -263,9 +293,7 @@ void TfrmTaskbar::FillQuickLaunch(const std::wstring& folder) {
     button->Images = ImageList1.get();
     TIcon icon = GetShellIcon(path, true);
     if (icon) button->ImageIndex = ImageList_AddIcon(ImageList1.get(), icon.get());
-    button->OnMouseDown = [path, folder](TControl&, TMouseButton, TPoint) {
-      ShellExecuteW(nullptr, nullptr, path.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
-    };
+    button->OnMouseDown = [path, folder](TControl&, TMouseButton, TPoint) { ShellOpen(path, L"", folder); };
     QuickButtons.push_back(std::move(button));
   } while (FindNextFileW(find.get(), &fd));
   constexpr int buttonWidth = 23;
@@ -295,6 +323,7 @@ void TfrmTaskbar::tmrClockTimer() {
   const TDateTime now = OsClock().Now();
   // Both buffers keep their capacity: a tick allocates nothing once warm.
   clockPattern_.Format(now, clockText_);
+  if (clockText_ != btnClock.Caption()) FitClock(clockText_);
   btnClock.SetCaption(clockText_);
   hintPattern_.Format(now, hintText_);
   if (btnClock.Hint != hintText_) btnClock.Hint = hintText_;
@@ -319,6 +348,9 @@ LRESULT TfrmTaskbar::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TRAP_KEY:
       KeyHookMessage(wp, lp);
       return 0;
+    case WM_WTSSESSION_CHANGE:
+      if (wp == WTS_SESSION_UNLOCK) ResyncModifiers();
+      break;
     case WM_TASKBAR_DEFERRED_CLOSE:
       // A dock host asks to have its windows closed once its own close is over.
       if (IPostedObject* o = TPostedObjects::Find(reinterpret_cast<const void*>(wp))) o->DeferredClose();

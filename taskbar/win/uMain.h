@@ -8,14 +8,9 @@
 #include "startup/uLog.h"
 #include "taskbar/DateTimeFormat.h"
 #include "taskbar/HotKeys.h"
+#include "taskbar/TaskbarMessages.h"
 #include "taskbar/win/TaskButtonBar.h"
 #include "ui/win/Form.h"
-
-// Private messages of the taskbar window.
-constexpr UINT WM_TASKBAR_DEFERRED_CLOSE = WM_USER + 3; // wParam: a registered posted object
-constexpr UINT WM_TASKBAR_FREE_OBJECT = WM_USER + 101;  // lParam: a registered posted object
-constexpr UINT WM_TASKBAR_LIVE_HANDLES = WM_USER + 200; // "/debug" only: log the live handle counts
-constexpr UINT WM_TASKBAR_DEBUG_RAISE = WM_USER + 201;  // "/debug" only: raise an error in a handler
 
 class TfrmTaskbar : public TForm {
 public:
@@ -55,6 +50,11 @@ public:
 
   // Bounds and window region at the bottom of the screen, then the task buttons.
   void PlaceTaskbar();
+  // The window region for the panels' current widths.
+  void ShapeTaskbar();
+  // Widens the clock panel (never below 92 px, never narrower than it was)
+  // so that the caption shows whole; the region and task buttons follow.
+  void FitClock(const std::wstring& caption);
   // Reserves the bar's strip of the work area, refits maximised task windows
   // and places the bar; run whenever a skin has been applied.
   void ApplyWorkArea();
@@ -66,8 +66,6 @@ public:
   void LayoutTaskButtons();
   // Windows of task buttons, for the work-area refit.
   std::vector<HWND> TaskWindows() const;
-  // The window last activated that had a button.
-  HWND ActiveWnd() const { return ToHWND(TaskButtons.Model().ActiveWnd); }
   // The skin's normal and active task text colours.
   void SetTaskTextColors(TColor normal, TColor active);
 
@@ -76,10 +74,16 @@ public:
   void ShellHookMessage(WPARAM window, LPARAM code);
   // 0x0402: a key pressed or released anywhere in the session.
   void KeyHookMessage(WPARAM vk, LPARAM flags);
+  // The modifier state taken from the system's key state: releases made on
+  // the secure desktop of a locked session never reach the hook.
+  void ResyncModifiers();
 
 protected:
   void FormCreate() override;
   void FormClose(TCloseAction& action) override;
+  // A program asked to end before its message loop ran (a skin that cannot
+  // be loaded) never closes its main form: the shutdown runs here instead.
+  void FormDestroy() override;
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
@@ -89,9 +93,13 @@ private:
   void SaveWinSettings();
   void HideMinimizedWindows();
   void ReassertTopmost();
+  // Hooks removed, "Work end" written, the tray freed; once, however the run ends.
+  void ShutDown();
+  bool shutDown_ = false;
   bool reassertingTopmost_ = false;
   TFormatSettings formats_;
   TDateTimePattern clockPattern_, hintPattern_;
+  TMemDC measure_;
   std::wstring clockText_, hintText_;
 };
 

@@ -35,20 +35,6 @@ public:
   std::uint16_t ReadHotKey(const std::wstring& lnkPath) override { return ReadShortcut(lnkPath).HotKey; }
 };
 
-// Opens a file through the shell. Failures are not reported: without
-// SEE_MASK_FLAG_NO_UI the shell would show its error box, and the taskbar
-// would sit in it until the user answers.
-void ShellOpen(const wchar_t* file, const wchar_t* params, const wchar_t* folder) {
-  SHELLEXECUTEINFOW sei{};
-  sei.cbSize = sizeof sei;
-  sei.fMask = SEE_MASK_FLAG_NO_UI;
-  sei.lpFile = file;
-  sei.lpParameters = params;
-  sei.lpDirectory = folder;
-  sei.nShow = SW_SHOWNORMAL;
-  ShellExecuteExW(&sei);
-}
-
 } // namespace
 
 void TfrmTaskbar::CollectStartMenuHotKeys() {
@@ -76,6 +62,12 @@ void TfrmTaskbar::ShellHookMessage(WPARAM window, LPARAM code) {
   }
 }
 
+void TfrmTaskbar::ResyncModifiers() {
+  ModifierState = ModifierStateFromKeys([](unsigned vk) { return (GetAsyncKeyState(int(vk)) & 0x8000) != 0; });
+  WinKeyPending = false;
+  if (Log) Log->AddDebug(L"Modifier state after unlock: " + std::to_wstring(ModifierState));
+}
+
 void TfrmTaskbar::ShowRunDialog() {
   // The system's Run dialog is exported by ordinal only.
   using TRunFileDlg = void(WINAPI*)(HWND, HICON, LPCWSTR, LPCWSTR, LPCWSTR, UINT);
@@ -93,12 +85,12 @@ void TfrmTaskbar::KeyHookMessage(WPARAM vk, LPARAM flags) {
       if (Log) Log->AddDebug(L"Windows key: start panel");
       bbStartClick();
     }
-    if (act.SystemProperties) ShellOpen(L"sysdm.cpl", L"", L"");
+    if (act.SystemProperties) ShellOpen(L"sysdm.cpl");
     if (act.RunDialog) ShowRunDialog();
     if (act.HotKey >= 0) {
       // A copy: opening the shortcut can run messages that add entries.
       const std::wstring link = HotKeys[size_t(act.HotKey)].LinkPath;
-      ShellOpen(link.c_str(), nullptr, nullptr);
+      ShellOpen(link);
     }
   } catch (const std::exception& e) {
     if (Log) Log->Add(L"KeyHookMessage: " + ExceptionMessage(e));

@@ -42,6 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (auto& f : rig.forms)
     if (f.host) f.ManualDock(nullptr, nullptr, TAlign::None);
   check("undocking everything");
-  if (rig.tree->Root->FirstChild) std::abort();
+  if (rig.tree->Root()->FirstChild()) std::abort();
   return 0;
 }

@@ -35,9 +35,6 @@ public:
   void RemoveLastImage() override {
     if (--Images < 0) std::abort();
   }
-  void SetPanelWidth(int) override {}
-  void LayoutTaskButtons() override {}
-  void Log(const std::wstring&) override {}
 };
 
 } // namespace
@@ -61,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // An exact copy: any read past cbData hits the sanitizer's redzone.
     std::unique_ptr<std::uint8_t[]> block(len ? new std::uint8_t[len] : nullptr);
     if (len) std::memcpy(block.get(), data + at, len);
-    (void)table.HandleCopyData(kind, block.get(), len);
+    const std::size_t before = table.TrayInfo().size();
+    if (auto o = table.HandleCopyData(kind, block.get(), len); o && o->CountChanged != (table.TrayInfo().size() != before))
+      std::abort();
     at += len;
     if (panel.Images != int(table.TrayInfo().size())) std::abort();
     std::set<std::pair<std::uint32_t, std::uint32_t>> keys;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
+#include <wtsapi32.h>
 
 #include <string>
 
@@ -124,6 +125,22 @@ TEST_F(HotKeys, StartMenuShortcutStartsOnItsHotKeyOnly) {
   // A launch takes a moment; whatever the shell started is its child.
   EXPECT_EQ(ShellChildren(L"appwin.exe"), 1);
   EXPECT_EQ(StartedByHotKey().size(), 1u);
+}
+
+TEST_F(HotKeys, ModifiersWhoseReleasesWereMissedAreTakenFromTheSystemAtUnlock) {
+  // Ctrl and Alt went down before the session was locked; their releases
+  // happened on the secure desktop, where no hook sees them.
+  Post(run_.Taskbar(), WM_TRAP_KEY, VK_CONTROL, 0);
+  Post(run_.Taskbar(), WM_TRAP_KEY, VK_MENU, 0);
+  Post(run_.Taskbar(), WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 1);
+  ASSERT_TRUE(run_.WaitForLog(L"Modifier state after unlock: 0"));
+  ASSERT_TRUE(TapKey('N'));
+  Flush();
+  EXPECT_TRUE(StartedByHotKey().empty()) << "a plain N is no Ctrl+Alt+N";
+  ASSERT_TRUE(Chord({VK_CONTROL, VK_MENU, 'N'}));
+  EXPECT_TRUE(WaitFor([&] { return StartedByHotKey().size() == 1; }, 10000)) << "the real chord still works";
+  Flush();
+  EXPECT_EQ(ShellChildren(L"appwin.exe"), 1);
 }
 
 } // namespace

@@ -163,3 +163,27 @@ TEST(Startup, AnUnwritableDataFolderLeavesTheStandardShellRunning) {
   EXPECT_EQ(ReadAnsiText(run.LogPath()), oldLog) << "the old log is left as it was";
   EXPECT_TRUE(FindTopWindows(TWindowFilter{TShellRun::kTaskbarClass}).empty());
 }
+
+TEST(Startup, MissingSkinFileIsShownThenTheShellEndsCleanly) {
+  TShellRun run;
+  ASSERT_TRUE(run.SeedIni(L"General", L"Skin", L"No such skin"));
+  TShellOptions o;
+  o.WaitForTaskbar = false;
+  ASSERT_TRUE(run.Start(o));
+  const std::wstring text =
+      L"Erron on load application. Cannot find skin file\r\nTry to run application one time more or reinstall it.";
+  HWND box = FindRestoreQuestion(run.Process().Pid(), 20000);
+  ASSERT_TRUE(box) << "the message box";
+  wchar_t shown[512] = {};
+  GetDlgItemTextW(box, 0xFFFF, shown, 512); // the box's static text
+  EXPECT_EQ(std::wstring(shown), text);
+  EXPECT_TRUE(run.LogHas(L"Erron on load application. Cannot find skin file"));
+  EXPECT_TRUE(run.Process().Running()) << "nothing ends before the message is acknowledged";
+
+  Answer(box, IDOK);
+  ASSERT_TRUE(run.Process().WaitExit(10000)) << "acknowledged: the shell ends by itself";
+  EXPECT_EQ(run.Process().ExitCode(), 0u) << "no fault on the way out";
+  const auto lines = run.LogLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find(L"Work end"), std::wstring::npos) << "the last line";
+}

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "base/PathNames.h"
+#include "taskbar/TaskbarMessages.h"
 #include "testbench/Bench.h"
 
 namespace {
@@ -29,13 +30,22 @@ std::vector<TChild> ChildrenOf(HWND parent) {
   return out;
 }
 
-// The clock button: the child with a caption inside the clock panel at the right end.
+// The clock button: 19 px high, 4 px inside the clock panel at the right end.
 HWND ClockButton(HWND bar) {
   RECT br = RectOf(bar);
   for (const TChild& c : ChildrenOf(bar))
-    if (c.Rect.left >= br.right - 92 + 4 && c.Rect.right - c.Rect.left == 84 && c.Rect.bottom - c.Rect.top == 19)
-      return c.Handle;
+    if (c.Rect.right == br.right - 4 && c.Rect.bottom - c.Rect.top == 19) return c.Handle;
   return nullptr;
+}
+
+// The width of a caption in the clock's font, bold 8-point Arial.
+int ClockTextWidth(const std::wstring& text) {
+  TMemDC dc(CreateCompatibleDC(nullptr));
+  TFont font(CreateFontW(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial"));
+  TSelectGuard select(dc.get(), font.get());
+  SIZE s{};
+  GetTextExtentPoint32W(dc.get(), text.c_str(), int(text.size()), &s);
+  return s.cx;
 }
 
 std::wstring QuickLaunchFolder() {
@@ -98,6 +108,27 @@ TEST(Taskbar, ClockFollowsTheConfiguredPatternAndTicks) {
     GetLocalTime(&st);
     std::wstring caption = CaptionOf(clock);
     EXPECT_EQ(caption.rfind(std::to_wstring(st.wDay) + L"| ", 0), 0u) << caption;
+    EXPECT_GE(RectOf(clock).right - RectOf(clock).left, 84) << "92 px stays the minimum of the panel";
+    EXPECT_LE(ClockTextWidth(caption) + 4, RectOf(clock).right - RectOf(clock).left) << "shown whole";
+  }
+  {
+    // A long pattern: the panel grows to the text, the region and the task buttons follow.
+    TShellRun run;
+    ASSERT_TRUE(run.SeedIni(L"Taskbar", L"TimeFormat", L"dddd, mmmm d, yyyy hh:nn:ss"));
+    ASSERT_TRUE(run.Start());
+    HWND bar = run.Taskbar();
+    HWND clock = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (clock = ClockButton(bar)) && !CaptionOf(clock).empty(); }));
+    const RECT c = RectOf(clock), b = RectOf(bar);
+    const int width = c.right - c.left;
+    EXPECT_GT(width, 150);
+    EXPECT_LE(ClockTextWidth(CaptionOf(clock)) + 4, width) << "shown whole";
+    const int panelLeft = c.left - 4 - b.left;
+    TRegion rgn(CreateRectRgn(0, 0, 0, 0));
+    ASSERT_NE(GetWindowRgn(bar, rgn.get()), ERROR);
+    EXPECT_TRUE(PtInRegion(rgn.get(), panelLeft - 20, 0)) << "the clock end keeps the full height";
+    EXPECT_FALSE(PtInRegion(rgn.get(), panelLeft - 40, 0)) << "the cut begins before the wider clock";
+    SaveScreenshot();
   }
 }
 
@@ -180,7 +211,7 @@ TEST(Taskbar, TransparentMessageFadesInHoldsAndFadesOutWhereItWasLeft) {
   ASSERT_TRUE(run.WaitForLog(L"... done"));
 
   // An error escaping a handler is shown in a new message window titled "Error".
-  ASSERT_TRUE(Post(run.Taskbar(), WM_USER + 201));
+  ASSERT_TRUE(Post(run.Taskbar(), WM_TASKBAR_DEBUG_RAISE));
   HWND msg = WaitForWindow(TWindowFilter{L"TfrmShowMessTransp", L"Transparent message", false, 0, true});
   ASSERT_TRUE(msg);
   RECT r = RectOf(msg);
@@ -205,14 +236,14 @@ TEST(Taskbar, TransparentMessageFadesInHoldsAndFadesOutWhereItWasLeft) {
   EXPECT_TRUE(WaitForWindowGone(msg, 5000));
 
   // A window moved before it closes stores its place; the next one opens there.
-  ASSERT_TRUE(Post(run.Taskbar(), WM_USER + 201));
+  ASSERT_TRUE(Post(run.Taskbar(), WM_TASKBAR_DEBUG_RAISE));
   msg = WaitForWindow(TWindowFilter{L"TfrmShowMessTransp", L"Transparent message", false, 0, true});
   ASSERT_TRUE(msg);
   SetWindowPos(msg, nullptr, 400, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   EXPECT_TRUE(WaitForWindowGone(msg, 10000));
   EXPECT_TRUE(WaitFor([&] { return run.Ini(L"TranpMessage", L"Left") == L"400"; }));
   EXPECT_EQ(run.Ini(L"TranpMessage", L"Top"), L"120");
-  ASSERT_TRUE(Post(run.Taskbar(), WM_USER + 201));
+  ASSERT_TRUE(Post(run.Taskbar(), WM_TASKBAR_DEBUG_RAISE));
   msg = WaitForWindow(TWindowFilter{L"TfrmShowMessTransp", L"Transparent message", false, 0, true});
   ASSERT_TRUE(msg);
   EXPECT_EQ(RectOf(msg).left, 400);

@@ -4,6 +4,11 @@
 // and a hung program that must not stall the taskbar.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -82,6 +87,7 @@ protected:
 TEST_F(TaskButtons, ExactlyTheApplicationWindowsGetButtonsThatFollowTheirWindows) {
   const std::wstring alpha = L"Alpha application window with a caption far too long for its button";
   const std::wstring beta = L"Beta", gamma = L"Gamma flagged and owned";
+  EXPECT_TRUE(run_.LogHas(L"Window events: injected hooks")) << "no shell hook window under this Wine";
   HWND a = Open(alpha);
   ASSERT_TRUE(Bar(alpha));
   Open(L"Tool window", L"/exstyle:80");
@@ -194,3 +200,94 @@ TEST(TaskButtonsAtStart, ExistingApplicationWindowsGetButtons) {
 }
 
 } // namespace
+
+namespace {
+
+// 16 x 16 pixels of an icon where it is opaque (drawn alike on black and on
+// white), 0 elsewhere; each pixel 0x00RRGGBB | 0x01000000 so black counts too.
+std::vector<std::uint32_t> OpaquePixels(HICON icon) {
+  std::vector<std::uint32_t> shots[2];
+  const COLORREF backs[2] = {RGB(0, 0, 0), RGB(255, 255, 255)};
+  for (int i = 0; i < 2; ++i) {
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 16, -16, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    TMemDC dc(CreateCompatibleDC(nullptr));
+    TBitmap bmp(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    TSelectGuard select(dc.get(), bmp.get());
+    TBrush back(CreateSolidBrush(backs[i]));
+    RECT r{0, 0, 16, 16};
+    FillRect(dc.get(), &r, back.get());
+    DrawIconEx(dc.get(), 0, 0, icon, 16, 16, 0, nullptr, DI_NORMAL);
+    GdiFlush();
+    auto* p = static_cast<const std::uint32_t*>(bits);
+    shots[i].assign(p, p + 256);
+  }
+  std::vector<std::uint32_t> out(256, 0);
+  for (int i = 0; i < 256; ++i)
+    if (shots[0][i] == shots[1][i]) out[i] = (shots[0][i] & 0xFFFFFF) | 0x1000000;
+  return out;
+}
+
+// Whether the icon's opaque pixels show somewhere inside a screen rectangle.
+bool IconShownIn(const std::vector<std::uint32_t>& icon, const RECT& r) {
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w < 16 || h < 16) return false;
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
+  void* bits = nullptr;
+  TMemDC dc(CreateCompatibleDC(nullptr));
+  TBitmap bmp(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  {
+    TSelectGuard select(dc.get(), bmp.get());
+    TWindowDC screen(nullptr);
+    BitBlt(dc.get(), 0, 0, w, h, screen.get(), r.left, r.top, SRCCOPY);
+    GdiFlush();
+  }
+  auto* p = static_cast<const std::uint32_t*>(bits);
+  auto similar = [](std::uint32_t a, std::uint32_t b) {
+    for (int s = 0; s < 24; s += 8)
+      if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > 8) return false;
+    return true;
+  };
+  int opaque = 0;
+  for (std::uint32_t v : icon) opaque += v != 0;
+  for (int y = 0; y + 16 <= h; ++y)
+    for (int x = 0; x + 16 <= w; ++x) {
+      int matched = 0;
+      for (int i = 0; i < 256; ++i)
+        if (icon[i] && similar(icon[i], p[(y + i / 16) * w + x + i % 16])) ++matched;
+      if (opaque > 0 && matched == opaque) return true;
+    }
+  return false;
+}
+
+} // namespace
+
+TEST_F(TaskButtons, EachButtonShowsItsProgramsOwnIcon) {
+  Open(L"Own icon");
+  TTestWindowOptions o;
+  o.Caption = L"Generic icon"; // this program has no icon of its own
+  TTestWindow plain(o);
+  ASSERT_TRUE(Bar(L"Own icon"));
+  HWND own = WaitForChildByTextPrefix(bar_, L"Own");
+  HWND generic = WaitForChildByTextPrefix(bar_, L"Gene");
+  ASSERT_TRUE(own && generic);
+
+  HICON small = nullptr;
+  ASSERT_EQ(ExtractIconExW(ToolPath(L"appwin").c_str(), 0, nullptr, &small, 1), 1u);
+  TIcon appIcon(small);
+  const auto appPixels = OpaquePixels(appIcon.get());
+  SHFILEINFOW sfi{};
+  ASSERT_TRUE(SHGetFileInfoW(L"any.exe", FILE_ATTRIBUTE_NORMAL, &sfi, sizeof sfi,
+                             SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES));
+  TIcon fileTypeIcon(sfi.hIcon);
+  const auto typePixels = OpaquePixels(fileTypeIcon.get());
+
+  EXPECT_TRUE(WaitFor([&] { return IconShownIn(appPixels, RectOf(own)); }, 3000)) << "the executable's own icon";
+  EXPECT_FALSE(IconShownIn(typePixels, RectOf(own)));
+  EXPECT_TRUE(WaitFor([&] { return IconShownIn(typePixels, RectOf(generic)); }, 3000))
+      << "no icon of its own: the file type's";
+  EXPECT_FALSE(IconShownIn(appPixels, RectOf(generic)));
+  SaveScreenshot();
+}

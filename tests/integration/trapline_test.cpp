@@ -45,6 +45,8 @@ protected:
     });
     ASSERT_EQ(shell, 1);
     ASSERT_EQ(keys, 1);
+    // This Wine has no working shell hook window: the library falls back to its hooks.
+    ASSERT_EQ(ShellEventSource(), TrapSourceInjectedHooks);
   }
 
   void TearDown() override {
@@ -202,6 +204,26 @@ TEST_F(Trapline, KeysArriveWithPressReleaseAndRepeatFlags) {
     for (auto [vk, flags] : Keys()) got.emplace_back(vk, flags & (TrapKeyReleased | TrapKeyWasDown));
     EXPECT_EQ(got, c.Posted);
   }
+}
+
+TEST_F(Trapline, AModifierReleaseTheHookMissedIsReportedBeforeTheNextKey) {
+  ASSERT_TRUE(KeyDown(VK_LCONTROL));
+  ASSERT_TRUE(WaitFor([&] { return Keys().size() == 1; }));
+  // Released while no hook watched, as on the secure desktop after a lock.
+  target_->Run([] { RemoveKeyBoardHook(); });
+  ASSERT_TRUE(KeyUp(VK_LCONTROL));
+  int again = 0;
+  target_->Run([&] { again = SetKeyBoardHook(); });
+  ASSERT_EQ(again, 1);
+  target_->ClearRecorded();
+  ASSERT_TRUE(KeyDown('R'));
+  ASSERT_TRUE(KeyUp('R'));
+  ASSERT_TRUE(WaitFor([&] { return Keys().size() >= 3; }));
+  std::vector<std::pair<WPARAM, LPARAM>> got;
+  for (auto [vk, flags] : Keys()) got.emplace_back(vk, flags & (TrapKeyReleased | TrapKeyWasDown));
+  const LPARAM release = TrapKeyReleased | TrapKeyWasDown;
+  EXPECT_EQ(got, (std::vector<std::pair<WPARAM, LPARAM>>{{VK_CONTROL, release}, {'R', 0}, {'R', release}}))
+      << "Ctrl let go first, so R is a plain R";
 }
 
 TEST_F(Trapline, ProcessesLoadingTheLibraryAtOnceLeaveTheTargetIntact) {

@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "taskbar/TaskbarMessages.h"
 #include "testbench/Bench.h"
 
 namespace {
 
-constexpr UINT kLiveHandles = WM_USER + 200;
+constexpr UINT kLiveHandles = WM_TASKBAR_LIVE_HANDLES;
 constexpr UINT kCallback = WM_APP + 1;
 constexpr std::uint32_t kSignature = 0x34753423;
 
@@ -87,13 +88,14 @@ protected:
     return r.value_or(-1);
   }
 
-  // The icon images on the panel, left to right.
+  // The icon images shown on the panel, left to right (images of slots no
+  // icon uses wait hidden for the next one).
   std::vector<TImage> Images() {
     std::vector<TImage> out;
     EnumChildWindows(
         run.Taskbar(),
         [](HWND w, LPARAM lp) -> BOOL {
-          if (ClassOf(w) != L"TTrayImage") return TRUE;
+          if (ClassOf(w) != L"TTrayImage" || !IsWindowVisible(w)) return TRUE;
           TImage i{w, RectOf(w), CaptionOf(w)};
           MapWindowPoints(HWND_DESKTOP, GetParent(w), reinterpret_cast<POINT*>(&i.Rect), 2);
           reinterpret_cast<std::vector<TImage>*>(lp)->push_back(i);
@@ -122,8 +124,9 @@ protected:
     return !panel || PanelWidth() == int(hints.size()) * 20 + 14;
   }
 
-  // After a sent record the panel is complete when the answer comes; a
-  // program's own Shell_NotifyIconW calls are waited for.
+  // The panel follows the table right after the answer (its windows change
+  // once the sender is free); a program's own Shell_NotifyIconW calls are
+  // waited for too.
   void ExpectSlots(const std::vector<std::wstring>& hints) {
     if (WaitFor([&] { return SlotsAre(hints); })) return;
     auto images = Images();
@@ -204,7 +207,7 @@ TEST_F(Tray, AddModifyDeleteKeepImagesInTheirSlots) {
   EXPECT_EQ(Send(WinRecord(2, b.Handle(), 1)), 1);
   ExpectSlots({L"C"});
   EXPECT_EQ(Send(WinRecord(2, c.Handle(), 1)), 1);
-  EXPECT_TRUE(Images().empty());
+  ExpectSlots({});
   EXPECT_EQ(PanelWidth(), 14);
 }
 
@@ -214,6 +217,7 @@ TEST_F(Tray, MouseInputReachesTheOwnerAsItsCallbackMessage) {
   b.Record(kCallback);
   ASSERT_EQ(Send(WinRecord(0, a.Handle(), 5, 7, L"A")), 1);
   ASSERT_EQ(Send(WinRecord(0, b.Handle(), 6, 7, L"B")), 1);
+  ExpectSlots({L"A", L"B"});
   auto images = Images();
   ASSERT_EQ(images.size(), 2u);
 
@@ -306,14 +310,14 @@ TEST(TrayStart, ServiceObjectsThatCannotStartAreLoggedAndSkipped) {
   TShellRun run;
   ASSERT_TRUE(run.Start());
   ASSERT_TRUE(run.WaitForLog(L"TTray.Create: 'not a class id' is not a valid class id", 20000));
-  // The values are tried in turn: wait until all three lines are there.
-  auto trayLines = [&] {
-    size_t lines = 0;
-    for (auto& l : run.LogLines()) lines += l.find(L" TTray.Create: ") != std::wstring::npos;
-    return lines;
+  // The values come in the registry's order: the other one's line may still be on its way.
+  auto lines = [&] {
+    size_t n = 0;
+    for (auto& l : run.LogLines()) n += l.find(L" TTray.Create: ") != std::wstring::npos;
+    return n;
   };
-  EXPECT_TRUE(WaitFor([&] { return trayLines() >= 3; }, 20000));
-  EXPECT_EQ(trayLines(), 3u) << "the length line and one line for each value";
+  EXPECT_TRUE(WaitFor([&] { return lines() >= 3; }, 20000));
+  EXPECT_EQ(lines(), 3u) << "the length line and one line for each value";
   // The tray works all the same.
   TTestWindow owner;
   HWND tray = WaitForWindow(TWindowFilter{L"Shell_TrayWnd", std::nullopt, false, run.Process().Pid()});
@@ -324,6 +328,7 @@ TEST_F(Tray, HostileBlocksLeaveTheShellAndItsTableAlone) {
   TTestWindow a, b;
   ASSERT_EQ(Send(WinRecord(0, a.Handle(), 1, 7, L"A")), 1);
   ASSERT_EQ(Send(WineRecord(b.Handle(), 2, 0xFF0000FF, L"B"), 0), 1);
+  ExpectSlots({L"A", L"B"});
   const auto before = Images();
   ASSERT_EQ(before.size(), 2u);
   const int width = PanelWidth();
@@ -374,6 +379,7 @@ TEST_F(Tray, AHungOwnerDoesNotHoldTheShellUp) {
   other.Record(kCallback);
   ASSERT_EQ(Send(WinRecord(0, hung.Handle(), 1, 7, L"hung")), 1);
   ASSERT_EQ(Send(WinRecord(0, other.Handle(), 1, 7, L"other")), 1);
+  ExpectSlots({L"hung", L"other"});
   auto images = Images();
   ASSERT_EQ(images.size(), 2u);
 
@@ -393,9 +399,11 @@ TEST_F(Tray, AHungOwnerDoesNotHoldTheShellUp) {
 TEST_F(Tray, ManyCyclesLeaveNoHandlesBehind) {
   TTestWindow owner;
   // Warm up once, so that lazily made shared objects (fonts, the tooltip's
-  // own) are counted on both sides.
+  // own, the images of the two slots the cycles use) are counted on both sides.
   ASSERT_EQ(Send(WineRecord(owner.Handle(), 1, 0xFF00FF00, L"warm"), 0), 1);
+  ASSERT_EQ(Send(WineRecord(owner.Handle(), 2, 0xFF00FF00, L"warm"), 0), 1);
   ASSERT_EQ(Send(WinRecord(2, owner.Handle(), 1)), 1);
+  ASSERT_EQ(Send(WinRecord(2, owner.Handle(), 2)), 1);
   // Fonts are shared for the whole run and made at the taskbar's first paint.
   ASSERT_TRUE(WaitFor([&] { return LiveHandles()[L"fonts"] > 0; }));
   const auto before = LiveHandles();

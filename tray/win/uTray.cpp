@@ -1,6 +1,5 @@
 #include "tray/win/uTray.h"
 
-#include <commctrl.h>
 #include <oleauto.h>
 
 #include <cstring>
@@ -9,12 +8,17 @@
 #include "shellintegration/win/ShellUtilsWin.h"
 #include "startup/win/OsServicesWin.h"
 #include "ui/win/Application.h"
-#include "ui/win/Form.h"
 #include "ui/win/SkinPainter.h"
 
 TTray* Tray = nullptr;
 
 namespace {
+
+// Posted to the tray window after the table changed what the panel shows: the
+// panel's windows follow once the sender has its answer, and once for a burst
+// of changes. Every message the shell handles costs the sender's wait (and
+// where hooks watch every window, each costs several trips to the system).
+constexpr UINT kTraySyncPanel = WM_APP + 1;
 
 std::unique_ptr<TTray> trayOwner;
 
@@ -50,16 +54,11 @@ std::wstring ComErrorText(HRESULT hr) {
   return number;
 }
 
-std::wstring ReadRegString(HKEY key, const std::wstring& name) {
-  DWORD type = 0, size = 0;
-  LONG rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
+std::wstring ReadServiceObjectId(HKEY key, const std::wstring& name) {
+  std::wstring text;
+  const long rc = ReadRegString(key, name, text);
+  if (rc == ERROR_INVALID_DATATYPE) Fail(L"Value \"" + name + L"\" is not a string");
   if (rc != ERROR_SUCCESS) Fail(SystemErrorMessage(DWORD(rc)));
-  if (type != REG_SZ && type != REG_EXPAND_SZ) Fail(L"Value \"" + name + L"\" is not a string");
-  std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
-  size = DWORD(text.size() * sizeof(wchar_t));
-  rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
-  if (rc != ERROR_SUCCESS) Fail(SystemErrorMessage(DWORD(rc)));
-  text.resize(wcsnlen(text.c_str(), text.size()));
   return text;
 }
 
@@ -119,7 +118,8 @@ TTrayImage::TTrayImage(TControl* parent) : TControl(L"", TComponentKind::Other, 
 
 void TTrayImage::SetPicture(TBitmap picture) {
   picture_ = std::move(picture);
-  Invalidate();
+  // A hidden image paints when it is shown.
+  if (IsWindowVisible(Handle())) Invalidate();
 }
 
 TBitmap TTrayImage::TakePicture() {
@@ -190,11 +190,18 @@ HWND CreateTrayWindow(const wchar_t* className) {
 
 LRESULT CALLBACK TrayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT answer = DefWindowProcW(window, message, wParam, lParam);
+  if (message == kTraySyncPanel && Tray) {
+    Tray->SyncPanel();
+    return 0;
+  }
   if (message != WM_COPYDATA || !Tray) return answer;
   try {
     const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     if (!data) return answer;
-    if (auto done = Tray->icons_.HandleCopyData(data->dwData, data->lpData, data->cbData)) return LRESULT(*done);
+    if (auto outcome = Tray->icons_.HandleCopyData(data->dwData, data->lpData, data->cbData)) {
+      Tray->Apply(*outcome);
+      return outcome->Answer ? 1 : 0;
+    }
   } catch (const std::exception& e) {
     Tray->LogLine(L"TrayWindowProc: " + ExceptionMessage(e));
   } catch (...) {
@@ -228,7 +235,7 @@ TTray::~TTray() {
   for (auto& target : serviceObjects_)
     if (target) ExecServiceObject(target.get(), kServiceObjectClose);
   serviceObjects_.clear();
-  while (!images_.empty()) RemoveLastImage();
+  images_.clear();
   trayWnd_.reset();
 }
 
@@ -255,9 +262,8 @@ void TTray::RegisterTrayComponents() {
 void TTray::StartServiceObjects() {
   // Read access is all that is needed; asking for more fails for a standard
   // user and would start nothing.
-  HKEY raw = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDelayLoadKey, 0, KEY_READ, &raw) != ERROR_SUCCESS) return;
-  TRegKey key(raw);
+  TRegKey key = OpenRegKey(HKEY_LOCAL_MACHINE, kDelayLoadKey, KEY_READ);
+  if (!key) return;
   std::vector<std::wstring> names;
   for (DWORD i = 0;; ++i) {
     wchar_t name[16384];
@@ -267,7 +273,7 @@ void TTray::StartServiceObjects() {
   }
   for (const std::wstring& name : names) {
     try {
-      const std::wstring text = ReadRegString(key.get(), name);
+      const std::wstring text = ReadServiceObjectId(key.get(), name);
       CLSID clsid{};
       if (FAILED(IIDFromString(text.c_str(), &clsid))) Fail(L"'" + text + L"' is not a valid class id");
       TComPtr<IOleCommandTarget> target;
@@ -287,6 +293,13 @@ void TTray::StartServiceObjects() {
 bool TTray::IsWindow(std::uint32_t window) { return ::IsWindow(WindowFrom32(window)) != FALSE; }
 
 void TTray::AddImage(int index) {
+  // Slots keep their place, so an image once made serves its slot again: a
+  // program that puts its icon back and forth makes no window each time. It
+  // is shown when the panel follows the table.
+  if (std::size_t(index) < images_.size()) {
+    shown_ = std::size_t(index) + 1;
+    return;
+  }
   auto image = std::make_unique<TTrayImage>(host_.SysTray);
   image->SetBounds(TrayImageLeft(index), kTrayImageTop, kTrayIconSize, kTrayIconSize);
   image->Tag = index;
@@ -298,6 +311,7 @@ void TTray::AddImage(int index) {
   image->CreateHandle();
   if (!image->Handle()) Fail(L"Cannot create the icon image. " + SystemErrorMessage(GetLastError()));
   images_.push_back(std::move(image));
+  shown_ = images_.size();
 }
 
 void TTray::SetImageIcon(int index, const TTrayRecord& record) {
@@ -309,9 +323,11 @@ void TTray::SetImageIcon(int index, const TTrayRecord& record) {
 
 void TTray::SetImageHint(int index, const std::wstring& hint) {
   TTrayImage& image = *images_.at(std::size_t(index));
+  if (image.Hint == hint) return;
+  // The tooltip asks for the hint when it shows; the window text, which
+  // other programs read, follows with the panel.
   image.Hint = hint;
-  // Also the window text, so that other programs can read the hint.
-  image.SetCaption(hint);
+  panelChanged_ = true;
 }
 
 void TTray::MoveImageContent(int from, int to) {
@@ -321,32 +337,49 @@ void TTray::MoveImageContent(int from, int to) {
 }
 
 void TTray::RemoveLastImage() {
-  if (images_.empty()) return;
-  // The form's tooltip keeps a tool per control that shows hints; it would
-  // outlive the image (and grow with every icon that came and went).
-  TTrayImage& image = *images_.back();
-  TForm* form = host_.SysTray->OwnerForm();
-  if (HWND tip = form && image.Handle() ? form->TooltipWindow() : nullptr) {
-    TOOLINFOW tool{};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE; // understood by every comctl32
-    tool.hwnd = image.Handle();
-    tool.uId = reinterpret_cast<UINT_PTR>(image.Handle());
-    SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  if (shown_ == 0) return;
+  TTrayImage& image = *images_[--shown_];
+  image.SetPicture(TBitmap());
+  image.Hint.clear();
+}
+
+void TTray::Apply(const TTrayOutcome& outcome) {
+  for (const std::wstring& line : outcome.LogLines) LogLine(line);
+  if (outcome.CountChanged) {
+    countChanged_ = true;
+    panelChanged_ = true;
+    syncOperation_ = outcome.Operation;
   }
-  images_.pop_back();
+  if (!panelChanged_ || syncPending_) return;
+  if (PostMessageW(trayWnd_.get(), kTraySyncPanel, 0, 0)) syncPending_ = true;
+  else SyncPanel(); // no queue to wait in: at once
+}
+
+void TTray::SyncPanel() {
+  syncPending_ = false;
+  if (!panelChanged_) return;
+  panelChanged_ = false;
+  try {
+    for (std::size_t i = 0; i < images_.size(); ++i) {
+      TTrayImage& image = *images_[i];
+      image.SetVisible(i < shown_);
+      // Also the window text, so that other programs can read the hint.
+      if (i < shown_) image.SetCaption(image.Hint);
+    }
+    if (!countChanged_) return;
+    countChanged_ = false;
+    SetPanelWidth(TrayPanelWidth(int(icons_.TrayInfo().size())));
+    // The panel took its room from the task buttons, or gave it back.
+    if (host_.LayoutTaskButtons) host_.LayoutTaskButtons();
+  } catch (const std::exception& e) {
+    LogLine(syncOperation_ + ExceptionMessage(e));
+  }
 }
 
 void TTray::SetPanelWidth(int width) {
+  // Controls are painted anew whole when they are resized: the panel and the
+  // task button bar beside it repaint at the next paint, never here.
   host_.SysTray->SetWidth(width);
-  // Moving a control copies its old pixels along (its class does not ask for
-  // a redraw on resize): the panel's old left edge would stay behind on it and
-  // on its neighbours. Have the whole row painted anew.
-  TControl* row = host_.SysTray->Parent() ? host_.SysTray->Parent() : host_.SysTray;
-  if (row->Handle()) RedrawWindow(row->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
-}
-
-void TTray::LayoutTaskButtons() {
-  if (host_.LayoutTaskButtons) host_.LayoutTaskButtons();
 }
 
 // --- mouse forwarding ---
@@ -357,17 +390,7 @@ void TTray::Forward(TTrayImage& image, TTrayMouseEvent event, TTrayMouseButton b
   HWND owner = WindowFrom32(c->OwnerWnd);
   // Nothing here waits for the owner: a program that has stopped answering
   // must not hold the taskbar up.
-  if (c->BringForward) {
-    if (IsIconic(owner)) {
-      ShowWindowAsync(owner, SW_RESTORE);
-    } else {
-      SetForegroundWindow(owner);
-      HWND popup = GetLastActivePopup(owner);
-      HWND top = popup && popup != owner && IsWindowVisible(popup) && IsWindowEnabled(popup) ? popup : owner;
-      // BringWindowToTop, but queued to the owner's thread instead of waited for.
-      SetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_ASYNCWINDOWPOS);
-    }
-  }
+  if (c->BringForward) BringWindowForward(owner);
   PostMessageW(owner, c->Message, WPARAM(c->WParam), LPARAM(c->LParam));
 }
 

@@ -25,7 +25,6 @@ public:
   // Takes the picture (an empty one clears the image).
   void SetPicture(TBitmap picture);
   TBitmap TakePicture();
-  bool HasPicture() const { return bool(picture_); }
 
   std::function<void(TTrayImage&, TTrayMouseButton)> OnTrayMouseDown, OnTrayMouseUp;
   std::function<void(TTrayImage&)> OnTrayMouseMove, OnTrayDblClick;
@@ -59,12 +58,6 @@ public:
   TTray& operator=(const TTray&) = delete;
 
   HWND TrayWnd() const { return trayWnd_.get(); }
-  const std::vector<TTrayIconInfo>& TrayInfo() const { return icons_.TrayInfo(); }
-
-  int FindIcon(const TTrayRecord& r) const { return icons_.FindIcon(r); }
-  bool NewTrayIcon(const TTrayRecord& r) { return icons_.NewTrayIcon(r); }
-  bool ModifyTrayIcon(const TTrayRecord& r) { return icons_.ModifyTrayIcon(r); }
-  bool DeleteTrayIcon(const TTrayRecord& r) { return icons_.DeleteTrayIcon(r); }
 
   void TrayIconMouseDown(TTrayImage& image, TTrayMouseButton button);
   void TrayIconMouseUp(TTrayImage& image, TTrayMouseButton button);
@@ -80,6 +73,13 @@ private:
   void RegisterTrayComponents();
   void StartServiceObjects();
   void Forward(TTrayImage& image, TTrayMouseEvent event, TTrayMouseButton button);
+  // Carries out what an operation decided: its log lines at once; the images'
+  // visibility and window texts, and when an entry came or went the panel's
+  // new width and one layout of the task buttons, after the answer
+  // (SyncPanel, once for a burst).
+  void Apply(const TTrayOutcome& outcome);
+  void SyncPanel();
+  void SetPanelWidth(int width);
 
   bool IsWindow(std::uint32_t window) override;
   void AddImage(int index) override;
@@ -87,13 +87,15 @@ private:
   void SetImageHint(int index, const std::wstring& hint) override;
   void MoveImageContent(int from, int to) override;
   void RemoveLastImage() override;
-  void SetPanelWidth(int width) override;
-  void LayoutTaskButtons() override;
-  void Log(const std::wstring& line) override { LogLine(line); }
 
   TTrayHost host_;
   TTrayIconTable icons_{*this};
+  // One image per slot ever used; the first shown_ show the entries, the
+  // rest wait hidden for their slot's next icon.
   std::vector<std::unique_ptr<TTrayImage>> images_;
+  std::size_t shown_ = 0;
+  bool syncPending_ = false, panelChanged_ = false, countChanged_ = false;
+  std::wstring syncOperation_;
   std::vector<TComPtr<IOleCommandTarget>> serviceObjects_;
   TWindowHandle trayWnd_;
 };

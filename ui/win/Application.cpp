@@ -65,15 +65,6 @@ void TApplication::HandleException(const std::wstring& message) {
   MessageBoxW(nullptr, message.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
 }
 
-void TApplication::ProcessMessages() {
-  MSG m;
-  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-    if (m.message == WM_QUIT) { terminated_ = true; return; }
-    TranslateMessage(&m);
-    DispatchMessageW(&m);
-  }
-}
-
 void TApplication::Run() {
   if (TForm* main = MainForm(); main && !terminated_ && main->Handle() && main->VisibleOnRun) main->Show();
   MSG m;

@@ -48,8 +48,6 @@ public:
   void Run();
   void Terminate();
   bool Terminated() const { return terminated_; }
-  // Handles messages waiting in the queue and returns.
-  void ProcessMessages();
 
   // Called by every window procedure for an exception that escaped a handler.
   void HandleException(const std::exception& e);

@@ -196,20 +196,20 @@ inline std::string DumpTree(const TFlexDockTree& tree) {
   std::ostringstream out;
   auto name = [](const TFlexDockZone* z) {
     std::string s;
-    if (z->Client)
-      for (wchar_t c : z->Client->Name()) s.push_back(static_cast<char>(c));
+    if (z->Client())
+      for (wchar_t c : z->Client()->Name()) s.push_back(static_cast<char>(c));
     return s;
   };
   std::vector<std::pair<const TFlexDockZone*, int>> pending;
-  if (tree.Root) pending.push_back({tree.Root, 0});
+  if (tree.Root()) pending.push_back({tree.Root(), 0});
   while (!pending.empty()) {
     auto [z, depth] = pending.back();
     pending.pop_back();
-    out << std::string(depth * 2, ' ') << "-HV"[static_cast<int>(z->Orientation) % 3] << ' ' << z->Limit;
-    if (z->Client) out << ' ' << name(z);
+    out << std::string(depth * 2, ' ') << "-HV"[static_cast<int>(z->Orientation()) % 3] << ' ' << z->Limit();
+    if (z->Client()) out << ' ' << name(z);
     out << '\n';
-    if (z->NextSibling) pending.push_back({z->NextSibling, depth});
-    if (z->FirstChild) pending.push_back({z->FirstChild, depth + 1});
+    if (z->NextSibling()) pending.push_back({z->NextSibling(), depth});
+    if (z->FirstChild()) pending.push_back({z->FirstChild(), depth + 1});
   }
   return out.str();
 }
@@ -219,11 +219,11 @@ inline std::string DumpTree(const TFlexDockTree& tree) {
 // site. Returns what is broken, or an empty string.
 inline std::string CheckDockInvariants(const TFlexDockTree& tree, const IDockSite& site, bool checkBounds) {
   std::ostringstream bad;
-  const TFlexDockZone* root = tree.Root;
+  const TFlexDockZone* root = tree.Root();
   if (!root) return "no root";
-  if (root->Parent || root->PrevSibling || root->NextSibling) bad << "root has a parent or siblings; ";
-  if (root->Client) bad << "root holds a form; ";
-  if (tree.UpdateDepth != 0) bad << "update nesting left at " << tree.UpdateDepth << "; ";
+  if (root->Parent() || root->PrevSibling() || root->NextSibling()) bad << "root has a parent or siblings; ";
+  if (root->Client()) bad << "root holds a form; ";
+  if (tree.UpdateDepth() != 0) bad << "update nesting left at " << tree.UpdateDepth() << "; ";
   std::set<IDockControl*> held;
   int reachable = 0;
   std::vector<const TFlexDockZone*> pending{root};
@@ -231,19 +231,19 @@ inline std::string CheckDockInvariants(const TFlexDockTree& tree, const IDockSit
     const TFlexDockZone* z = pending.back();
     pending.pop_back();
     ++reachable;
-    if (z->Client) {
-      if (z->FirstChild) bad << "a form's zone has children; ";
-      if (!held.insert(z->Client).second) bad << "a form is held twice; ";
+    if (z->Client()) {
+      if (z->FirstChild()) bad << "a form's zone has children; ";
+      if (!held.insert(z->Client()).second) bad << "a form is held twice; ";
     } else if (z != root && z->ChildCount() < 2) {
       bad << "inner zone with " << z->ChildCount() << " children; ";
     }
-    if (z->FirstChild && z->FirstChild->PrevSibling) bad << "first child has a previous sibling; ";
+    if (z->FirstChild() && z->FirstChild()->PrevSibling()) bad << "first child has a previous sibling; ";
     int lastLimit = 0;
     bool first = true;
-    for (const TFlexDockZone* c = z->FirstChild; c; c = c->NextSibling) {
-      if (c->Parent != z) bad << "child with a wrong parent; ";
-      if (c->NextSibling && c->NextSibling->PrevSibling != c) bad << "broken sibling links; ";
-      if (checkBounds && c->Visible() && z->Orientation != TDockOrientation::None) {
+    for (const TFlexDockZone* c = z->FirstChild(); c; c = c->NextSibling()) {
+      if (c->Parent() != z) bad << "child with a wrong parent; ";
+      if (c->NextSibling() && c->NextSibling()->PrevSibling() != c) bad << "broken sibling links; ";
+      if (checkBounds && c->Visible() && z->Orientation() != TDockOrientation::None) {
         const int l = c->EffectiveLimit();
         if (!first && l <= lastLimit) bad << "visible limits do not increase (" << lastLimit << ", " << l << "); ";
         if (l <= c->Begin()) bad << "visible zone without extent (" << c->Begin() << ", " << l << "); ";

@@ -95,7 +95,7 @@ TEST(DockLayout, SaveThenLoadGivesTheSameTreeWithHiddenFormsInPlace) {
   EXPECT_EQ(CheckDockInvariants(*rig.tree, rig.site, true), "");
   // The hidden form kept its zone and comes back into it.
   c.SetVisible(true);
-  EXPECT_EQ(rig.tree->FindClientZone(&c)->Parent, rig.tree->FindClientZone(rig.Find(L"D"))->Parent);
+  EXPECT_EQ(rig.tree->FindClientZone(&c)->Parent(), rig.tree->FindClientZone(rig.Find(L"D"))->Parent());
   EXPECT_EQ(CheckDockInvariants(*rig.tree, rig.site, true), "");
 }
 

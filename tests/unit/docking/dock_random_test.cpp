@@ -85,19 +85,24 @@ struct Sequence {
     }
     case 7: {
       // Grab a visible splitter through the hit test and drag it somewhere.
-      std::vector<TFlexDockZone*> zones;
-      tree.ForEachZoneFrom(tree.Root, [&](TFlexDockZone* z) {
-        if (z->Parent && z->Parent->Orientation != TDockOrientation::None && z->Visible() && z->NextVisible())
+      std::vector<const TFlexDockZone*> zones, pending{tree.Root()};
+      while (!pending.empty()) {
+        const TFlexDockZone* z = pending.back();
+        pending.pop_back();
+        if (z->Parent() && z->Parent()->Orientation() != TDockOrientation::None && z->Visible() && z->NextVisible())
           zones.push_back(z);
-      });
+        for (const TFlexDockZone* c = z->FirstChild(); c; c = c->NextSibling()) pending.push_back(c);
+      }
       if (zones.empty()) break;
-      TFlexDockZone* z = zones[Pick(static_cast<int>(zones.size()))];
-      const bool rows = z->Parent->Orientation == TDockOrientation::Horizontal;
+      const TFlexDockZone* z = zones[Pick(static_cast<int>(zones.size()))];
+      const bool rows = z->Parent()->Orientation() == TDockOrientation::Horizontal;
       const int limit = z->EffectiveLimit() - 1;
       const TPoint at = rows ? TPoint{z->Left() + 1, limit} : TPoint{limit, z->Top() + 20};
-      TDockHit hit;
-      if (tree.HitTestZone(at, hit) != z || hit != TDockHit::Border) break;
-      tree.BeginSplitterDrag(z, at);
+      tree.LeftButtonDown(at, false);
+      if (tree.DragZone() != z) {
+        tree.EndSplitterDrag(); // another splitter lies on top of this one
+        break;
+      }
       for (int i = 0; i < 3; ++i) tree.MoveSplitterDrag({Pick(900), Pick(700)});
       tree.EndSplitterDrag();
       break;

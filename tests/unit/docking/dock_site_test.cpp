@@ -108,59 +108,90 @@ TEST(DockSite, SplitterDragIsClampedAndStoresTheBarsFarEdge) {
   int raised = 0;
   rig.tree->OnSplitterDragged = [&](TFlexDockTree&) { ++raised; };
   EXPECT_FALSE(rig.tree->LeftButtonDown({298, 100}, false));
-  ASSERT_EQ(rig.tree->DragZone, rig.tree->FindClientZone(rig.a));
+  ASSERT_EQ(rig.tree->DragZone(), rig.tree->FindClientZone(rig.a));
   EXPECT_EQ(rig.tree->SplitterBarRect(), (TRect{296, 0, 300, 300}));
   rig.tree->MoveSplitterDrag({5, 40});
-  EXPECT_EQ(rig.tree->DragPos.X, 12); // the zone's begin + the grabber depth
+  EXPECT_EQ(rig.tree->DragPos().X, 12); // the zone's begin + the grabber depth
   rig.tree->MoveSplitterDrag({590, 40});
-  EXPECT_EQ(rig.tree->DragPos.X, 588); // the next limit - the grabber depth
+  EXPECT_EQ(rig.tree->DragPos().X, 588); // the next limit - the grabber depth
   EXPECT_EQ(rig.tree->SplitterBarRect(), (TRect{586, 0, 590, 300}));
   rig.tree->MoveSplitterDrag({400, 40});
   EXPECT_EQ(raised, 0);
   EXPECT_EQ(rig.a->Bounds(), (TRect{0, 12, 296, 300})); // nothing moves before the release
   rig.tree->EndSplitterDrag();
-  EXPECT_EQ(rig.tree->FindClientZone(rig.a)->Limit, 402);
+  EXPECT_EQ(rig.tree->FindClientZone(rig.a)->Limit(), 402);
   EXPECT_EQ(rig.a->Bounds(), (TRect{0, 12, 398, 300}));
   EXPECT_EQ(rig.b->Bounds(), (TRect{402, 12, 600, 300}));
-  EXPECT_EQ(rig.tree->DragZone, nullptr);
+  EXPECT_EQ(rig.tree->DragZone(), nullptr);
   EXPECT_EQ(raised, 1);
 
-  // Zones too small for both margins: the next limit's margin wins.
-  rig.tree->FindClientZone(rig.a)->Limit = 10;
-  rig.tree->FindClientZone(rig.b)->Limit = 20;
-  EXPECT_EQ(rig.tree->ClampSplitterPos(rig.tree->FindClientZone(rig.a), {0, 0}).X, 8);
 }
 
-TEST(DockSite, NextSplitterLimitLooksAtEveryZoneAlongTheSameAxis) {
-  DockRig rig;
-  for (const wchar_t* n : {L"A", L"B", L"C", L"D"}) rig.NewForm(n);
+namespace {
+
+// A layout stream: version, no hidden forms, the root axis extent, then zone
+// records (level, orientation, limit, form name) and the end marker.
+struct TLayoutBytes {
   TDockStream s;
-  for (int v : {0x40000, 0, 600}) s.WriteInt32(v); // version, no hidden forms, root axis extent
-  auto zone = [&](int level, int o, int limit, const std::string& name) {
+  explicit TLayoutBytes(int rootAxisExtent) {
+    for (int v : {0x40000, 0, rootAxisExtent}) s.WriteInt32(v);
+  }
+  TLayoutBytes& Zone(int level, int orientation, int limit, const std::string& name = "") {
     s.WriteInt32(level);
-    s.WriteByte(static_cast<std::uint8_t>(o));
+    s.WriteByte(static_cast<std::uint8_t>(orientation));
     s.WriteInt32(limit);
     s.WriteInt32(static_cast<int>(name.size()));
     s.WriteBytes(name);
-  };
+    return *this;
+  }
+  TDockStream& End() {
+    s.WriteInt32(-1);
+    return s;
+  }
+};
+
+// Grabs the splitter at p, pulls it as far as it goes towards to, and says
+// where the bar stopped (or -1 when p is no splitter).
+int DragStop(TFlexDockTree& t, TPoint p, TPoint to, bool rows = false) {
+  t.LeftButtonDown(p, false);
+  if (!t.DragZone()) return -1;
+  t.MoveSplitterDrag(to);
+  const int stop = rows ? t.DragPos().Y : t.DragPos().X;
+  t.EndSplitterDrag();
+  return stop;
+}
+
+} // namespace
+
+TEST(DockSite, ZonesTooSmallForBothMarginsLetTheNextLimitsMarginWin) {
+  DockRig rig;
+  for (const wchar_t* n : {L"A", L"B"}) rig.NewForm(n);
+  rig.tree->LoadLayout(TLayoutBytes(600).Zone(0, 2, 300).Zone(1, 0, 10, "A").Zone(1, 0, 20, "B").End());
+  EXPECT_EQ(DragStop(*rig.tree, {8, 100}, {0, 0}), 8);
+}
+
+TEST(DockSite, SplitterStopsAtTheNextLimitAlongTheSameAxisAnywhereInTheTree) {
+  DockRig rig;
+  for (const wchar_t* n : {L"A", L"B", L"C", L"D"}) rig.NewForm(n);
   // Root columns A | P, P rows B / Q, Q columns C | D.
-  zone(0, 2, 300, "");
-  zone(1, 0, 200, "A");
-  zone(1, 1, 600, "");
-  zone(2, 0, 150, "B");
-  zone(2, 2, 300, "");
-  zone(3, 0, 400, "C");
-  zone(3, 0, 600, "D");
-  s.WriteInt32(-1);
-  rig.tree->LoadLayout(s);
-  const TFlexDockTree& t = *rig.tree;
-  // A's splitter stops before C's, although A's neighbour reaches 600.
-  EXPECT_EQ(t.NextSplitterLimit(t.FindClientZone(rig.Find(L"A"))), 400);
-  EXPECT_EQ(t.NextSplitterLimit(t.FindClientZone(rig.Find(L"C"))), 600);
-  // The last zone: its limit plus its extent.
-  EXPECT_EQ(t.NextSplitterLimit(t.FindClientZone(rig.Find(L"D"))), 800);
-  // Rows: B's next is Q's limit.
-  EXPECT_EQ(t.NextSplitterLimit(t.FindClientZone(rig.Find(L"B"))), 300);
+  TLayoutBytes layout(600);
+  layout.Zone(0, 2, 300).Zone(1, 0, 200, "A").Zone(1, 1, 600).Zone(2, 0, 150, "B").Zone(2, 2, 300);
+  layout.Zone(3, 0, 400, "C").Zone(3, 0, 600, "D");
+  const std::string bytes = layout.End().Bytes();
+  struct Case {
+    TPoint grab;
+    bool rows;
+    int stop; // the next limit less the grabber depth
+  } cases[] = {
+      {{199, 100}, false, 388}, // A's splitter stops before C's, although A's neighbour reaches 600
+      {{399, 250}, false, 588}, // C's: before D's far edge
+      {{400, 149}, true, 288},  // B's (rows): before Q's limit
+  };
+  for (const Case& c : cases) {
+    TDockStream s(bytes);
+    rig.tree->LoadLayout(s);
+    EXPECT_EQ(DragStop(*rig.tree, c.grab, {5000, 5000}, c.rows), c.stop) << c.grab.X << "," << c.grab.Y;
+  }
 }
 
 TEST(DockSite, DropPreviewHalvesTheDropFormOrTheSite) {

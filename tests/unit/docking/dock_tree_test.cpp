@@ -9,9 +9,9 @@ using O = TDockOrientation;
 // Names of the root's children in order (hidden ones too).
 std::string RootOrder(const TFlexDockTree& tree) {
   std::string out;
-  for (const TFlexDockZone* z = tree.Root->FirstChild; z; z = z->NextSibling) {
-    if (z->Client)
-      for (wchar_t c : z->Client->Name()) out.push_back(static_cast<char>(c));
+  for (const TFlexDockZone* z = tree.Root()->FirstChild(); z; z = z->NextSibling()) {
+    if (z->Client())
+      for (wchar_t c : z->Client()->Name()) out.push_back(static_cast<char>(c));
     else
       out.push_back('*');
   }
@@ -28,14 +28,14 @@ TEST(DockTree, FirstFormInSiteWithoutHeightTakesItsUndockHeightBelowTheGrabber) 
   a.undockHeight = 180;
   rig.tree->DockClient(&a, TAlign::Right, nullptr);
   EXPECT_EQ(a.Bounds(), (TRect{0, 12, 600, 180}));
-  ASSERT_NE(rig.tree->Root->FirstChild, nullptr);
-  EXPECT_EQ(rig.tree->Root->FirstChild->Client, &a);
-  EXPECT_EQ(rig.tree->Root->Orientation, O::None);
+  ASSERT_NE(rig.tree->Root()->FirstChild(), nullptr);
+  EXPECT_EQ(rig.tree->Root()->FirstChild()->Client(), &a);
+  EXPECT_EQ(rig.tree->Root()->Orientation(), O::None);
 }
 
 TEST(DockTree, GrabberGoesLeftOnSitesAlignedTopOrBottom) {
   DockRig rig({0, 0, 600, 300}, false, TAlign::Bottom);
-  EXPECT_FALSE(rig.tree->GrabberAtTop);
+  EXPECT_FALSE(rig.tree->GrabberAtTop());
   FakeForm& a = rig.Dock(L"A");
   EXPECT_EQ(a.Bounds(), (TRect{12, 0, 600, 300}));
 }
@@ -57,21 +57,21 @@ TEST(DockTree, SecondAndThirdFormsShareEvenlyAlongTheAlignmentsAxis) {
     DockRig rig({0, 0, 600, 300}, c.sideBySide);
     FakeForm& a = rig.Dock(L"A");
     FakeForm& b = rig.Dock(L"B", c.align, &a);
-    ASSERT_EQ(rig.tree->Root->Orientation, c.rootOrientation);
+    ASSERT_EQ(rig.tree->Root()->Orientation(), c.rootOrientation);
     const bool columns = c.rootOrientation == O::Vertical;
     // Two equal shares; the first one leaves room for its splitter.
-    const TFlexDockZone* first = rig.tree->Root->FirstChild;
-    EXPECT_EQ(first->Limit, columns ? 300 : 150);
-    EXPECT_EQ(first->NextSibling->Limit, columns ? 600 : 300);
+    const TFlexDockZone* first = rig.tree->Root()->FirstChild();
+    EXPECT_EQ(first->Limit(), columns ? 300 : 150);
+    EXPECT_EQ(first->NextSibling()->Limit(), columns ? 600 : 300);
     const TRect firstBounds = columns ? TRect{0, 12, 296, 300} : TRect{0, 12, 600, 146};
     const TRect secondBounds = columns ? TRect{300, 12, 600, 300} : TRect{0, 162, 600, 300};
-    EXPECT_EQ(first->Client->Bounds(), firstBounds);
-    EXPECT_EQ(first->NextSibling->Client->Bounds(), secondBounds);
+    EXPECT_EQ(first->Client()->Bounds(), firstBounds);
+    EXPECT_EQ(first->NextSibling()->Client()->Bounds(), secondBounds);
     EXPECT_EQ(a.ZoneOrientation(), c.rootOrientation);
     // A third one dropped on the second: three equal shares.
     rig.Dock(L"C", c.align, &b);
     std::vector<int> limits;
-    for (const TFlexDockZone* z = rig.tree->Root->FirstChild; z; z = z->NextSibling) limits.push_back(z->Limit);
+    for (const TFlexDockZone* z = rig.tree->Root()->FirstChild(); z; z = z->NextSibling()) limits.push_back(z->Limit());
     EXPECT_EQ(limits, columns ? std::vector<int>({200, 400, 600}) : std::vector<int>({100, 200, 300}));
     ExpectSound(rig);
   }
@@ -130,7 +130,7 @@ TEST(DockTree, RemovedFormsGiveTheirSpaceToTheirNeighbours) {
     rig.Find(c.removed)->ManualDock(nullptr, nullptr, TAlign::None);
     EXPECT_EQ(RootOrder(*rig.tree), c.order);
     std::vector<int> limits;
-    for (const TFlexDockZone* z = rig.tree->Root->FirstChild; z; z = z->NextSibling) limits.push_back(z->Limit);
+    for (const TFlexDockZone* z = rig.tree->Root()->FirstChild(); z; z = z->NextSibling()) limits.push_back(z->Limit());
     EXPECT_EQ(limits, c.limits);
     EXPECT_EQ(rig.Find(c.removed)->ZoneOrientation(), O::None);
     ExpectSound(rig);
@@ -151,8 +151,8 @@ TEST(DockTree, RemovingOneOfTwoFillsTheSiteAndRemovingTheLastEmptiesTheRoot) {
   EXPECT_EQ(b.Bounds(), (TRect{0, 12, 600, 300}));
   EXPECT_EQ(RootOrder(*rig.tree), "B");
   b.ManualDock(nullptr, nullptr, TAlign::None);
-  EXPECT_EQ(rig.tree->Root->FirstChild, nullptr);
-  EXPECT_EQ(rig.tree->Root->Orientation, O::None);
+  EXPECT_EQ(rig.tree->Root()->FirstChild(), nullptr);
+  EXPECT_EQ(rig.tree->Root()->Orientation(), O::None);
   EXPECT_EQ(rig.tree->ZoneCount(), 1);
   // And the site takes forms again.
   FakeForm& c = rig.Dock(L"C");
@@ -172,7 +172,7 @@ TEST(DockTree, RemovingFromARowPairLeavesTheOtherAsTheColumn) {
   FakeForm& d = rig.Dock(L"D", TAlign::Bottom, &c);
   a.ManualDock(nullptr, nullptr, TAlign::None);
   EXPECT_EQ(DumpTree(*rig.tree), "H 600\n  - 150 C\n  - 300 D\n");
-  EXPECT_EQ(rig.tree->RootAxisExtent, 300);
+  EXPECT_EQ(rig.tree->RootAxisExtent(), 300);
   EXPECT_EQ(d.Bounds(), (TRect{0, 162, 600, 300}));
   ExpectSound(rig);
 }
@@ -198,13 +198,13 @@ TEST(DockTree, HiddenFormGivesItsSpaceToThePreviousAndTakesItBack) {
   FakeForm& c = rig.Dock(L"C", TAlign::Right, &b);
   b.SetVisible(false);
   const TFlexDockZone* zb = rig.tree->FindClientZone(&b);
-  EXPECT_EQ(zb->SavedSize, 200);
-  EXPECT_EQ(rig.tree->FindClientZone(&a)->Limit, 400);
+  EXPECT_EQ(zb->SavedSize(), 200);
+  EXPECT_EQ(rig.tree->FindClientZone(&a)->Limit(), 400);
   EXPECT_EQ(zb->EffectiveLimit(), 400); // reads as empty
   EXPECT_EQ(a.Bounds(), (TRect{0, 12, 396, 300}));
   b.SetVisible(true);
-  EXPECT_EQ(rig.tree->FindClientZone(&a)->Limit, 200);
-  EXPECT_EQ(zb->Limit, 400);
+  EXPECT_EQ(rig.tree->FindClientZone(&a)->Limit(), 200);
+  EXPECT_EQ(zb->Limit(), 400);
   EXPECT_EQ(b.Bounds(), (TRect{200, 12, 396, 300}));
   ExpectSound(rig);
 
@@ -212,15 +212,19 @@ TEST(DockTree, HiddenFormGivesItsSpaceToThePreviousAndTakesItBack) {
   a.SetVisible(false);
   EXPECT_EQ(b.Bounds(), (TRect{0, 12, 396, 300}));
   a.SetVisible(true);
-  EXPECT_EQ(rig.tree->FindClientZone(&a)->Limit, 200);
+  EXPECT_EQ(rig.tree->FindClientZone(&a)->Limit(), 200);
   EXPECT_EQ(a.Bounds(), (TRect{0, 12, 196, 300}));
 
   // Previous form left with less than 30 pixels: all share evenly instead.
   c.SetVisible(false);
-  rig.tree->FindClientZone(&b)->Limit = 420; // b now covers 200..420, c's saved 200
+  // a's splitter pulled to 392: b covers 392..600, and c's saved 200 would leave it 8.
+  rig.tree->LeftButtonDown({199, 100}, false);
+  rig.tree->MoveSplitterDrag({390, 100});
+  rig.tree->EndSplitterDrag();
+  ASSERT_EQ(rig.tree->FindClientZone(&a)->Limit(), 392);
   c.SetVisible(true);
   std::vector<int> limits;
-  for (const TFlexDockZone* z = rig.tree->Root->FirstChild; z; z = z->NextSibling) limits.push_back(z->Limit);
+  for (const TFlexDockZone* z = rig.tree->Root()->FirstChild(); z; z = z->NextSibling()) limits.push_back(z->Limit());
   EXPECT_EQ(limits, (std::vector<int>{200, 400, 600}));
   ExpectSound(rig);
 }
@@ -282,8 +286,8 @@ TEST(DockTree, RefitStretchesTheLastZonesAndOnlyWhenTheSiteChanged) {
   EXPECT_EQ(b.boundsSet, placed);
   rig.site.clientRect = {0, 0, 800, 400};
   rig.tree->RefitToSite(false);
-  EXPECT_EQ(rig.tree->Root->Limit, 400);
-  EXPECT_EQ(rig.tree->RootAxisExtent, 800);
+  EXPECT_EQ(rig.tree->Root()->Limit(), 400);
+  EXPECT_EQ(rig.tree->RootAxisExtent(), 800);
   EXPECT_EQ(b.Bounds(), (TRect{300, 12, 800, 400}));
   EXPECT_EQ(a.Bounds(), (TRect{0, 12, 296, 400}));
   // A site that shrinks past the inner limits shares evenly again.
@@ -296,7 +300,7 @@ TEST(DockTree, RefitStretchesTheLastZonesAndOnlyWhenTheSiteChanged) {
   rig.site.clientRect = {0, 0, 900, 400};
   rig.site.loading = true;
   rig.tree->RefitToSite(true);
-  EXPECT_EQ(rig.tree->RootAxisExtent, 200);
+  EXPECT_EQ(rig.tree->RootAxisExtent(), 200);
 }
 
 TEST(DockTree, UpdateNestingPlacesEachFormOnceAtTheEnd) {
@@ -313,7 +317,7 @@ TEST(DockTree, UpdateNestingPlacesEachFormOnceAtTheEnd) {
   EXPECT_EQ(a.boundsSet, before + 1);
   EXPECT_EQ(a.Bounds(), (TRect{0, 12, 196, 300}));
   rig.tree->EndLayoutUpdate(); // unbalanced: stays at zero
-  EXPECT_EQ(rig.tree->UpdateDepth, 0);
+  EXPECT_EQ(rig.tree->UpdateDepth(), 0);
 }
 
 TEST(DockTree, ConstructionDocksTheFormsTheSiteHoldsAndSkipsOtherControls) {
@@ -345,7 +349,8 @@ TEST(DockTree, ReplacingZoneKeepsItsPlaceForTheFormDockedNext) {
   EXPECT_EQ(RootOrder(*rig.tree), "ADC");
   EXPECT_EQ(d.Bounds(), (TRect{200, 12, 396, 300}));
   rig.tree->SetReplacingClient(nullptr);
-  EXPECT_EQ(rig.tree->ReplacingZone, nullptr);
+  rig.Dock(L"E", TAlign::Right, &d);
+  EXPECT_EQ(RootOrder(*rig.tree), "ADEC") << "no zone is marked any more: E gets one of its own";
 }
 
 TEST(DockTree, RejectionsAndErrorsLeaveTheTreeAsItWas) {
@@ -363,15 +368,11 @@ TEST(DockTree, RejectionsAndErrorsLeaveTheTreeAsItWas) {
   };
   FakeForm& panel = rig.NewForm(L"Panel", false);
   EXPECT_EQ(message([&] { rig.tree->DockClient(&panel, TAlign::Right, &a); }), "Docked control must be a form");
-  EXPECT_EQ(message([&] { rig.tree->DetachZone(nullptr); }),
-            "Error removing control from dock tree - Dock zone not found");
-  EXPECT_EQ(message([&] { rig.tree->DetachZone(rig.tree->Root); }),
-            "Error removing control from dock tree - Dock zone has no control");
   // Begin and extent of a zone without an axis: an empty message.
   DockRig single;
   single.Dock(L"S");
-  EXPECT_EQ(message([&] { single.tree->Root->Begin(); }), "");
-  EXPECT_EQ(message([&] { single.tree->Root->Extent(); }), "");
+  EXPECT_EQ(message([&] { single.tree->Root()->Begin(); }), "");
+  EXPECT_EQ(message([&] { single.tree->Root()->Extent(); }), "");
   EXPECT_EQ(DumpTree(*rig.tree), before);
   // A hidden form gets no zone.
   FakeForm& h = rig.NewForm(L"H");

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::uint32_t kUp = kKeyReleased, kRepeat = kKeyRepeated;
+constexpr std::uint32_t kUp = TrapKeyReleased, kRepeat = TrapKeyWasDown;
 
 struct Key {
   unsigned vk;

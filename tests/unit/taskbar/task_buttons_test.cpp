@@ -42,26 +42,26 @@ struct Fixture {
 
 TEST(TaskButtons, ShellEventsKeepTheButtonsInStepWithTheWindows) {
   Fixture f;
-  for (TWnd w : {kA, kTool, kB, kC}) EXPECT_TRUE(f.tasks.ShellEvent(w, kShellWindowCreated));
+  for (TWnd w : {kA, kTool, kB, kC}) EXPECT_TRUE(f.tasks.ShellEvent(w, TrapWindowCreated));
   EXPECT_EQ(f.Order(), (std::vector<TWnd>{kA, kB, kC}));
   EXPECT_EQ(f.tasks.Buttons()[0].Hint, L"Alpha") << "trimmed";
   EXPECT_EQ(f.tasks.Buttons()[0].Caption, L"") << "no caption before the layout";
   EXPECT_EQ(f.tasks.Buttons()[2].Left, 2 * kTaskButtonStartWidth) << "made at the right end of the row";
 
   f.windows.Windows[kB].Caption = L"";
-  EXPECT_TRUE(f.tasks.ShellEvent(kB, kShellWindowRedraw));
+  EXPECT_TRUE(f.tasks.ShellEvent(kB, TrapWindowRedraw));
   EXPECT_EQ(f.tasks.Buttons()[1].Hint, L"???");
   f.windows.Windows[kB].Caption = std::wstring(300, L'x');
-  f.tasks.ShellEvent(kB, kShellWindowRedraw);
+  f.tasks.ShellEvent(kB, TrapWindowRedraw);
   EXPECT_EQ(f.tasks.Buttons()[1].Hint.size(), kMaxHintLength);
 
-  EXPECT_TRUE(f.tasks.ShellEvent(kB, kShellWindowDestroyed));
-  EXPECT_TRUE(f.tasks.ShellEvent(kB, kShellWindowDestroyed)) << "no button: still a layout";
+  EXPECT_TRUE(f.tasks.ShellEvent(kB, TrapWindowDestroyed));
+  EXPECT_TRUE(f.tasks.ShellEvent(kB, TrapWindowDestroyed)) << "no button: still a layout";
   EXPECT_TRUE(f.tasks.ShellEvent(kA, 99));
   EXPECT_EQ(f.Order(), (std::vector<TWnd>{kA, kC}));
 
   // The program's own application window: nothing at all, not even a layout.
-  for (int code : {kShellWindowCreated, kShellWindowDestroyed, kShellWindowActivated, 3})
+  for (int code : {int(TrapWindowCreated), int(TrapWindowDestroyed), int(TrapWindowActivated), 3})
     EXPECT_FALSE(f.tasks.ShellEvent(kApp, code));
   EXPECT_EQ(f.tasks.Buttons().size(), 2u);
 }
@@ -70,7 +70,7 @@ TEST(TaskButtons, ActivationMarksOneButtonAndDropsVanishedWindows) {
   Fixture f;
   for (TWnd w : {kA, kB, kC}) f.tasks.AddTaskButton(w);
   f.tasks.AddTaskButton(kB); // a second button of one window is allowed
-  f.tasks.ShellEvent(kB, kShellWindowActivated);
+  f.tasks.ShellEvent(kB, TrapWindowActivated);
   EXPECT_EQ(f.tasks.ActiveWnd, kB);
   auto active = [&] {
     std::vector<bool> a;
@@ -82,12 +82,12 @@ TEST(TaskButtons, ActivationMarksOneButtonAndDropsVanishedWindows) {
   for (auto& b : f.tasks.Buttons()) down.push_back(b.Down);
   EXPECT_EQ(down, (std::vector<bool>{false, false, false, true})) << "one group: at most one button down";
 
-  f.tasks.ShellEvent(0, kShellWindowActivated); // a deactivation that arrives late
+  f.tasks.ShellEvent(0, TrapWindowActivated); // a deactivation that arrives late
   EXPECT_EQ(active(), (std::vector<bool>{false, true, false, true}));
 
   f.windows.Windows.erase(kA);
   f.windows.Windows.erase(kC);
-  f.tasks.ShellEvent(kTool, kShellWindowActivated); // no button: all normal, ActiveWnd kept
+  f.tasks.ShellEvent(kTool, TrapWindowActivated); // no button: all normal, ActiveWnd kept
   EXPECT_EQ(f.Order(), (std::vector<TWnd>{kB, kB}));
   EXPECT_EQ(active(), (std::vector<bool>{false, false}));
   EXPECT_EQ(f.tasks.ActiveWnd, kB);

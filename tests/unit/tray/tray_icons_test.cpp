@@ -9,7 +9,7 @@
 namespace {
 
 // The panel as the table drives it: one image per slot with its picture (the
-// record's icon handle) and hint, the panel width and every log line.
+// record's icon handle) and hint.
 class TFakePanel : public ITrayPanel {
 public:
   struct Image {
@@ -18,9 +18,6 @@ public:
   };
   std::set<std::uint32_t> Windows{0x100, 0x200, 0x300};
   std::vector<Image> Images;
-  int Width = 18; // what the taskbar form gives the panel
-  int Layouts = 0;
-  std::vector<std::wstring> Lines;
   bool FailAdd = false, FailIcon = false;
 
   bool IsWindow(std::uint32_t w) override { return Windows.count(w) > 0; }
@@ -36,9 +33,6 @@ public:
   void SetImageHint(int index, const std::wstring& hint) override { Images.at(index).Hint = hint; }
   void MoveImageContent(int from, int to) override { Images.at(to) = Images.at(from); }
   void RemoveLastImage() override { Images.pop_back(); }
-  void SetPanelWidth(int width) override { Width = width; }
-  void LayoutTaskButtons() override { ++Layouts; }
-  void Log(const std::wstring& line) override { Lines.push_back(line); }
 };
 
 TTrayRecord Rec(std::uint32_t owner, std::uint32_t id, std::uint32_t icon = 0, std::wstring tip = L"",
@@ -53,36 +47,53 @@ TTrayRecord Rec(std::uint32_t owner, std::uint32_t id, std::uint32_t icon = 0, s
   return r;
 }
 
+// The table with what the window side does with each outcome: the panel's
+// width, the task buttons' layouts and the log.
 class TrayIcons : public ::testing::Test {
 protected:
   TFakePanel panel;
   TTrayIconTable table{panel};
+  int width = 18; // what the taskbar form gives the panel
+  int layouts = 0;
+  std::vector<std::wstring> lines;
+
+  bool Apply(const TTrayOutcome& o) {
+    if (o.CountChanged) {
+      width = TrayPanelWidth(int(table.TrayInfo().size()));
+      ++layouts;
+    }
+    lines.insert(lines.end(), o.LogLines.begin(), o.LogLines.end());
+    return o.Answer;
+  }
+  bool Add(const TTrayRecord& r) { return Apply(table.NewTrayIcon(r)); }
+  bool Modify(const TTrayRecord& r) { return Apply(table.ModifyTrayIcon(r)); }
+  bool Delete(const TTrayRecord& r) { return Apply(table.DeleteTrayIcon(r)); }
 };
 
 } // namespace
 
 TEST_F(TrayIcons, AddKeysOnOwnerAndIdAndRefusesDuplicatesAndDeadOwners) {
-  EXPECT_TRUE(table.NewTrayIcon(Rec(0x100, 1, 11, L"A")));
-  EXPECT_FALSE(table.NewTrayIcon(Rec(0x100, 1, 12, L"again")));
-  EXPECT_TRUE(table.NewTrayIcon(Rec(0x100, 2))) << "same owner, other id";
-  EXPECT_TRUE(table.NewTrayIcon(Rec(0x200, 1))) << "same id, other owner";
-  EXPECT_FALSE(table.NewTrayIcon(Rec(0xFFFFFFFF, 5)));
-  EXPECT_FALSE(table.NewTrayIcon(Rec(0x999, 5))) << "not a window";
+  EXPECT_TRUE(Add(Rec(0x100, 1, 11, L"A")));
+  EXPECT_FALSE(Add(Rec(0x100, 1, 12, L"again")));
+  EXPECT_TRUE(Add(Rec(0x100, 2))) << "same owner, other id";
+  EXPECT_TRUE(Add(Rec(0x200, 1))) << "same id, other owner";
+  EXPECT_FALSE(Add(Rec(0xFFFFFFFF, 5)));
+  EXPECT_FALSE(Add(Rec(0x999, 5))) << "not a window";
   ASSERT_EQ(table.TrayInfo().size(), 3u);
   EXPECT_EQ(panel.Images[0].Picture, 11u);
   EXPECT_EQ(panel.Images[0].Hint, L"A");
-  EXPECT_EQ(panel.Width, 74);
+  EXPECT_EQ(width, 74);
   EXPECT_EQ(table.FindIcon(Rec(0x200, 1)), 2);
   EXPECT_EQ(table.FindIcon(Rec(0x200, 2)), -1);
-  EXPECT_TRUE(panel.Lines.empty());
+  EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(TrayIcons, ModifyChangesOnlyWhatItsFlagsNameAndAddsWhenAbsent) {
-  EXPECT_TRUE(table.ModifyTrayIcon(Rec(0x100, 1, 11, L"first", 0x8001))) << "absent: added";
-  EXPECT_FALSE(table.ModifyTrayIcon(Rec(0x999, 1))) << "absent with a dead owner: the add's answer";
+  EXPECT_TRUE(Modify(Rec(0x100, 1, 11, L"first", 0x8001))) << "absent: added";
+  EXPECT_FALSE(Modify(Rec(0x999, 1))) << "absent with a dead owner: the add's answer";
   ASSERT_EQ(table.TrayInfo().size(), 1u);
 
-  EXPECT_TRUE(table.ModifyTrayIcon(Rec(0x100, 1, 22, L"second", 0x8002, 0)));
+  EXPECT_TRUE(Modify(Rec(0x100, 1, 22, L"second", 0x8002, 0)));
   EXPECT_EQ(panel.Images[0].Picture, 11u);
   EXPECT_EQ(panel.Images[0].Hint, L"first");
   EXPECT_EQ(table.TrayInfo()[0].CallbackMessage, 0x8001u);
@@ -100,68 +111,71 @@ TEST_F(TrayIcons, ModifyChangesOnlyWhatItsFlagsNameAndAddsWhenAbsent) {
       {kTrayFlagIcon | kTrayFlagTip | kTrayFlagMessage | 0x10, 40, L"all", 0x8050},
   };
   for (const Step& s : steps) {
-    EXPECT_TRUE(table.ModifyTrayIcon(Rec(0x100, 1, s.picture, s.hint, s.callback, s.flags)));
+    EXPECT_TRUE(Modify(Rec(0x100, 1, s.picture, s.hint, s.callback, s.flags)));
     EXPECT_EQ(panel.Images[0].Picture, s.picture);
     EXPECT_EQ(panel.Images[0].Hint, s.hint);
     EXPECT_EQ(table.TrayInfo()[0].CallbackMessage, s.callback);
   }
+  EXPECT_EQ(layouts, 1) << "only the modify that added the icon changed the row";
 }
 
 TEST_F(TrayIcons, DeleteMovesLaterEntriesDownAndShrinksThePanel) {
-  EXPECT_FALSE(table.DeleteTrayIcon(Rec(0x100, 1))) << "absent";
-  table.NewTrayIcon(Rec(0x100, 1, 11, L"A", 0x8001));
-  table.NewTrayIcon(Rec(0x200, 1, 22, L"B", 0x8002));
-  table.NewTrayIcon(Rec(0x300, 1, 33, L"C", 0x8003));
-  const int layoutsBefore = panel.Layouts;
-  EXPECT_TRUE(table.DeleteTrayIcon(Rec(0x100, 1)));
+  EXPECT_FALSE(Delete(Rec(0x100, 1))) << "absent";
+  EXPECT_EQ(layouts, 0) << "a refused delete changes nothing";
+  Add(Rec(0x100, 1, 11, L"A", 0x8001));
+  Add(Rec(0x200, 1, 22, L"B", 0x8002));
+  Add(Rec(0x300, 1, 33, L"C", 0x8003));
+  const int layoutsBefore = layouts;
+  EXPECT_TRUE(Delete(Rec(0x100, 1)));
   ASSERT_EQ(panel.Images.size(), 2u);
   EXPECT_EQ(panel.Images[0].Picture, 22u);
   EXPECT_EQ(panel.Images[0].Hint, L"B");
   EXPECT_EQ(panel.Images[1].Hint, L"C");
-  EXPECT_EQ(panel.Width, 54);
-  EXPECT_GT(panel.Layouts, layoutsBefore);
+  EXPECT_EQ(width, 54);
+  EXPECT_EQ(layouts, layoutsBefore + 1);
   // The first image now reaches B's owner.
   auto c = table.MouseCallback(0, TTrayMouseEvent::Up, TTrayMouseButton::Left);
   ASSERT_TRUE(c);
   EXPECT_EQ(c->OwnerWnd, 0x200u);
   EXPECT_EQ(c->Message, 0x8002u);
 
-  EXPECT_TRUE(table.DeleteTrayIcon(Rec(0x300, 1)));
-  EXPECT_TRUE(table.DeleteTrayIcon(Rec(0x200, 1)));
+  EXPECT_TRUE(Delete(Rec(0x300, 1)));
+  EXPECT_TRUE(Delete(Rec(0x200, 1)));
   EXPECT_TRUE(panel.Images.empty());
-  EXPECT_EQ(panel.Width, 14);
+  EXPECT_EQ(width, 14);
 }
 
 TEST_F(TrayIcons, EntriesOfVanishedOwnersStayUntilDeleted) {
-  table.NewTrayIcon(Rec(0x100, 1));
+  Add(Rec(0x100, 1));
   panel.Windows.clear();
   EXPECT_EQ(table.FindIcon(Rec(0x100, 1)), 0);
-  EXPECT_TRUE(table.ModifyTrayIcon(Rec(0x100, 1, 5, L"", 0, kTrayFlagIcon)));
-  EXPECT_TRUE(table.DeleteTrayIcon(Rec(0x100, 1)));
+  EXPECT_TRUE(Modify(Rec(0x100, 1, 5, L"", 0, kTrayFlagIcon)));
+  EXPECT_TRUE(Delete(Rec(0x100, 1)));
 }
 
 TEST_F(TrayIcons, PanelErrorsAreLoggedUnderTheOperationsName) {
   panel.FailAdd = true;
-  EXPECT_FALSE(table.NewTrayIcon(Rec(0x100, 1))) << "no image, no icon";
+  EXPECT_FALSE(Add(Rec(0x100, 1))) << "no image, no icon";
   EXPECT_TRUE(table.TrayInfo().empty());
   panel.FailAdd = false;
 
   panel.FailIcon = true;
-  EXPECT_TRUE(table.NewTrayIcon(Rec(0x100, 1, 5, L"hint")));
+  EXPECT_TRUE(Add(Rec(0x100, 1, 5, L"hint")));
   EXPECT_EQ(table.TrayInfo().size(), 1u);
-  EXPECT_EQ(panel.Width, 34) << "the panel still grows";
-  EXPECT_TRUE(table.ModifyTrayIcon(Rec(0x100, 1, 6, L"new", 0x9000, 7)));
+  EXPECT_EQ(width, 34) << "the panel still grows";
+  EXPECT_TRUE(Modify(Rec(0x100, 1, 6, L"new", 0x9000, 7)));
   EXPECT_EQ(table.TrayInfo()[0].CallbackMessage, 0x8000u) << "the steps after the failing one are skipped";
   const std::vector<std::wstring> expected = {L"NewTrayIcon: out of windows", L"NewTrayIcon: bad icon",
                                               L"ModifyTrayIcon: bad icon"};
-  EXPECT_EQ(panel.Lines, expected);
+  EXPECT_EQ(lines, expected);
 }
 
 TEST_F(TrayIcons, CopyDataAnswersOneZeroOrTheDefault) {
   TWinBlock add;
   add.Owner = 0x100;
   auto send = [&](std::uint64_t kind, const std::vector<std::uint8_t>& b) {
-    return table.HandleCopyData(kind, b.data(), b.size());
+    auto o = table.HandleCopyData(kind, b.data(), b.size());
+    return o ? std::optional<std::uint32_t>(o->Answer ? 1 : 0) : std::nullopt;
   };
   EXPECT_EQ(send(1, add.Bytes()), std::optional<std::uint32_t>(1));
   EXPECT_EQ(send(1, add.Bytes()), std::optional<std::uint32_t>(0));
@@ -179,7 +193,7 @@ TEST_F(TrayIcons, CopyDataAnswersOneZeroOrTheDefault) {
 }
 
 TEST_F(TrayIcons, MouseInputBecomesTheOwnersCallbackMessage) {
-  table.NewTrayIcon(Rec(0x100, 42, 0, L"", 0x8123));
+  Add(Rec(0x100, 42, 0, L"", 0x8123));
   struct Case {
     TTrayMouseEvent event;
     TTrayMouseButton button;

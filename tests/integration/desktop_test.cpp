@@ -206,7 +206,9 @@ TEST_F(Desktop, AWallpaperThatCannotBeReadShowsTheErrorAndThePlainColour) {
     SCOPED_TRACE(c.what);
     TShellRun run(CurrentTestName() + L"." + c.what);
     DeleteFileW(run.PathOf(L"wallpaper\\wallpaper.jpg").c_str());
-    if (c.jpg) ASSERT_TRUE(run.SeedBytes(L"wallpaper\\wallpaper.jpg", *c.jpg));
+    if (c.jpg) {
+      ASSERT_TRUE(run.SeedBytes(L"wallpaper\\wallpaper.jpg", *c.jpg));
+    }
     MakeShortcut(JoinPath(UserDesktop(), L"Mail.lnk"), ToolPath(L"marker"));
     HWND desktop = Start(run);
     ASSERT_TRUE(desktop);
@@ -444,7 +446,7 @@ TEST_F(DesktopTiles, AnAccessibilityClientReadsTheTilesByTheirCaptions) {
   ASSERT_HRESULT_SUCCEEDED(AccessibleObjectFromWindow(desktop, DWORD(OBJID_CLIENT), IID_IAccessible, acc.put_void()));
   long count = 0;
   ASSERT_HRESULT_SUCCEEDED(acc->get_accChildCount(&count));
-  std::vector<VARIANT> children(std::size_t(count));
+  std::vector<VARIANT> children(static_cast<std::size_t>(count));
   long got = 0;
   ASSERT_HRESULT_SUCCEEDED(AccessibleChildren(acc.get(), 0, count, children.data(), &got));
   std::vector<std::wstring> names;

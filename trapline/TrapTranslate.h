@@ -3,6 +3,7 @@
 // notices become which shell events, how a low-level key becomes the key and
 // flags of the keystroke message, and which modifier releases were missed.
 #include <cstdint>
+#include <iterator>
 
 #include "trapline/TrapProtocol.h"
 
@@ -63,7 +64,12 @@ constexpr std::uint32_t KeyMessageFlags(bool up, bool wasDown, unsigned scanCode
 // hook cannot see it (the secure desktop after Ctrl+Alt+Del or a lock, an
 // elevated window) would leave a modifier down for good, turning a plain "r"
 // into Windows + R; before each key the tracker compares its modifiers with
-// the system's key state and reports the releases it missed.
+// the system's key state and reports the releases it missed. A modifier that
+// went down a moment ago is not compared: the system's state can trail the
+// hook by the keys still in flight (seen under load), and a release missed on
+// another desktop is never that recent.
+constexpr std::uint32_t kTrapKeySettleMs = 1000;
+
 class TKeysDown {
 public:
   // Forgets every key but the modifiers, as a new hook starts: keys let go
@@ -76,17 +82,25 @@ public:
     for (unsigned i = 0; i < sizeof bits_; ++i) bits_[i] = keep[i];
   }
   bool Down(unsigned vk) const { return (bits_[(vk & 0xFF) >> 3] >> (vk & 7)) & 1; }
-  void Set(unsigned vk, bool down) {
+  // time: the event's time stamp in milliseconds (wrapping).
+  void Set(unsigned vk, bool down, std::uint32_t time = 0) {
     const std::uint8_t bit = std::uint8_t(1u << (vk & 7));
+    if (down && !Down(vk))
+      for (unsigned i = 0; i < std::size(kTrapModifierKeys); ++i)
+        if (kTrapModifierKeys[i] == (vk & 0xFF)) downSince_[i] = time;
     if (down) bits_[(vk & 0xFF) >> 3] |= bit;
     else bits_[(vk & 0xFF) >> 3] &= std::uint8_t(~bit);
   }
-  // Every modifier but current that is recorded down while isDown(vk) says it
-  // is up is forgotten and handed to missed(vk), in kTrapModifierKeys order.
+  // Every modifier but current that is recorded down since at least
+  // kTrapKeySettleMs before now while isDown(vk) says it is up is forgotten
+  // and handed to missed(vk), in kTrapModifierKeys order.
   template <class IsDown, class Missed>
-  void ForgetMissedReleases(unsigned current, IsDown isDown, Missed missed) {
-    for (unsigned vk : kTrapModifierKeys) {
-      if (vk == (current & 0xFF) || !Down(vk) || isDown(vk)) continue;
+  void ForgetMissedReleases(unsigned current, std::uint32_t now, IsDown isDown, Missed missed) {
+    for (unsigned i = 0; i < std::size(kTrapModifierKeys); ++i) {
+      const unsigned vk = kTrapModifierKeys[i];
+      if (vk == (current & 0xFF) || !Down(vk) || std::uint32_t(now - downSince_[i]) < kTrapKeySettleMs ||
+          isDown(vk))
+        continue;
       Set(vk, false);
       missed(vk);
     }
@@ -94,4 +108,5 @@ public:
 
 private:
   std::uint8_t bits_[256 / 8] = {};
+  std::uint32_t downSince_[std::size(kTrapModifierKeys)] = {};
 };

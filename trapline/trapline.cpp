@@ -264,13 +264,13 @@ LRESULT CALLBACK LowLevelKeyboardProc(int code, WPARAM wp, LPARAM lp) {
     // The system's key state does not include this event yet: what it says
     // of the other modifiers is how they are now.
     g_keysDown.ForgetMissedReleases(
-        vk, [](unsigned m) { return (GetAsyncKeyState(int(m)) & 0x8000) != 0; },
+        vk, k->time, [](unsigned m) { return (GetAsyncKeyState(int(m)) & 0x8000) != 0; },
         [target](unsigned m) {
           PostMessageW(target, WM_TRAP_KEY, WPARAM(CommonKey(m)), LPARAM(ULONG_PTR(KeyMessageFlags(true, true, 0, false, false))));
         });
     const bool up = (k->flags & LLKHF_UP) != 0;
     const bool wasDown = g_keysDown.Down(vk);
-    g_keysDown.Set(vk, !up);
+    g_keysDown.Set(vk, !up, k->time);
     const std::uint32_t flags = KeyMessageFlags(up, wasDown, k->scanCode, (k->flags & LLKHF_EXTENDED) != 0,
                                                 (k->flags & LLKHF_ALTDOWN) != 0);
     PostMessageW(target, WM_TRAP_KEY, WPARAM(CommonKey(vk)), LPARAM(ULONG_PTR(flags)));

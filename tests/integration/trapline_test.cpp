@@ -207,7 +207,9 @@ TEST_F(Trapline, KeysArriveWithPressReleaseAndRepeatFlags) {
 }
 
 TEST_F(Trapline, AModifierReleaseTheHookMissedIsReportedBeforeTheNextKey) {
-  ASSERT_TRUE(KeyDown(VK_LCONTROL));
+  // Pressed a while ago: a modifier that went down just now is not compared
+  // with the system's state, which may still trail the hook.
+  ASSERT_TRUE(KeyDown(VK_LCONTROL, GetTickCount() - 5000));
   ASSERT_TRUE(WaitFor([&] { return Keys().size() == 1; }));
   // Released while no hook watched, as on the secure desktop after a lock.
   target_->Run([] { RemoveKeyBoardHook(); });

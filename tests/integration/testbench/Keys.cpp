@@ -14,8 +14,9 @@ bool IsExtended(WORD vk) {
   }
 }
 
-INPUT KeyInput(WORD vk, bool up) {
+INPUT KeyInput(WORD vk, bool up, DWORD time = 0) {
   INPUT in{};
+  in.ki.time = time;
   in.type = INPUT_KEYBOARD;
   in.ki.wVk = vk;
   in.ki.wScan = WORD(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
@@ -24,8 +25,8 @@ INPUT KeyInput(WORD vk, bool up) {
 }
 } // namespace
 
-bool KeyDown(WORD vk) {
-  INPUT in = KeyInput(vk, false);
+bool KeyDown(WORD vk, DWORD time) {
+  INPUT in = KeyInput(vk, false, time);
   return SendInput(1, &in, sizeof(in)) == 1;
 }
 

@@ -6,7 +6,8 @@
 
 #include <initializer_list>
 
-bool KeyDown(WORD vk);
+// time: the event's time stamp (GetTickCount), 0 for now.
+bool KeyDown(WORD vk, DWORD time = 0);
 bool KeyUp(WORD vk);
 // Down and up.
 bool TapKey(WORD vk);

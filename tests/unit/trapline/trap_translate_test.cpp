@@ -32,7 +32,8 @@ TEST(TrapTranslate, KeyFlagsFollowTheKeyboardMessage) {
 
 TEST(TrapTranslate, MissedModifierReleasesAreFoundBeforeTheNextKey) {
   TKeysDown keys;
-  for (unsigned vk : {kVkLWin, kVkLControl, kVkRMenu, unsigned('A')}) keys.Set(vk, true);
+  for (unsigned vk : {kVkLWin, kVkLControl, kVkRMenu, unsigned('A')}) keys.Set(vk, true, 0xFFFFFF00u);
+  const std::uint32_t later = 0xFFFFFF00u + kTrapKeySettleMs; // across the counter's wrap
   std::vector<unsigned> system = {kVkLControl}; // what the system says is still down
   auto isDown = [&](unsigned vk) {
     for (unsigned d : system)
@@ -40,18 +41,21 @@ TEST(TrapTranslate, MissedModifierReleasesAreFoundBeforeTheNextKey) {
     return false;
   };
   std::vector<unsigned> missed;
+  // Just down: the system's state may still trail the hook.
+  keys.ForgetMissedReleases('B', later - 1, isDown, [&](unsigned vk) { missed.push_back(vk); });
+  EXPECT_TRUE(missed.empty()) << "a modifier that went down a moment ago is not compared";
   // The key being reported now is left alone, whatever the system says of it.
-  keys.ForgetMissedReleases(kVkRMenu, isDown, [&](unsigned vk) { missed.push_back(vk); });
+  keys.ForgetMissedReleases(kVkRMenu, later, isDown, [&](unsigned vk) { missed.push_back(vk); });
   EXPECT_EQ(missed, (std::vector<unsigned>{kVkLWin}));
   EXPECT_FALSE(keys.Down(kVkLWin));
   EXPECT_TRUE(keys.Down(kVkLControl));
   EXPECT_TRUE(keys.Down(kVkRMenu));
   EXPECT_TRUE(keys.Down('A')) << "only modifiers are compared";
   missed.clear();
-  keys.ForgetMissedReleases('B', isDown, [&](unsigned vk) { missed.push_back(vk); });
+  keys.ForgetMissedReleases('B', later, isDown, [&](unsigned vk) { missed.push_back(vk); });
   EXPECT_EQ(missed, (std::vector<unsigned>{kVkRMenu}));
   missed.clear();
-  keys.ForgetMissedReleases('B', isDown, [&](unsigned vk) { missed.push_back(vk); });
+  keys.ForgetMissedReleases('B', later, isDown, [&](unsigned vk) { missed.push_back(vk); });
   EXPECT_TRUE(missed.empty()) << "each missed release is reported once";
 
   keys.ForgetAllButModifiers();

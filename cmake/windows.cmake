@@ -30,16 +30,16 @@ endforeach()
 list(FILTER VWIN_SOURCES EXCLUDE REGEX "_main\\.cpp$")
 add_library(vwin STATIC ${VWIN_SOURCES})
 target_link_libraries(vwin PUBLIC vcore trapline
-  comctl32 shell32 ole32 oleaut32 uuid gdi32 user32 kernel32 advapi32 psapi shlwapi msimg32 mpr powrprof windowscodecs htmlhelp wtsapi32)
+  comctl32 shell32 ole32 oleaut32 uuid gdi32 user32 kernel32 advapi32 psapi shlwapi msimg32 mpr powrprof windowscodecs htmlhelp wtsapi32 oleacc)
 
 # The program icon is drawn at build time like the other icons.
 set(VSHELL_GEN ${CMAKE_BINARY_DIR}/gen)
 add_custom_command(OUTPUT ${VSHELL_GEN}/v_shell.ico ${VSHELL_GEN}/Taskmgr.ico
   COMMAND python3 ${CMAKE_SOURCE_DIR}/data/tools/make_icons.py ${VSHELL_GEN}
   DEPENDS ${CMAKE_SOURCE_DIR}/data/tools/make_icons.py)
-set_source_files_properties(data/v_shell.rc PROPERTIES OBJECT_DEPENDS ${VSHELL_GEN}/v_shell.ico)
+set_source_files_properties(data/v_shell.rc PROPERTIES OBJECT_DEPENDS "${VSHELL_GEN}/v_shell.ico;${CMAKE_SOURCE_DIR}/data/v_shell.manifest")
 add_executable(v_shell WIN32 startup/win/v_shell_main.cpp data/v_shell.rc)
-target_include_directories(v_shell PRIVATE ${VSHELL_GEN})
+target_include_directories(v_shell PRIVATE ${VSHELL_GEN} ${CMAKE_SOURCE_DIR}/data)
 target_link_libraries(v_shell PRIVATE vwin)
 target_link_options(v_shell PRIVATE ${VSHELL_STATIC_RUNTIME} -municode)
 
@@ -88,7 +88,13 @@ if(VSHELL_TESTS AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   set(VSHELL_TOOLS "")
   foreach(src IN LISTS TOOL_SOURCES)
     get_filename_component(name ${src} NAME_WE)
-    add_executable(tool_${name} WIN32 ${src})
+    # A tool may bring resources of its own (tools/<name>.rc).
+    get_filename_component(tooldir ${src} DIRECTORY)
+    set(toolrc "")
+    if(EXISTS ${tooldir}/${name}.rc)
+      set(toolrc ${tooldir}/${name}.rc)
+    endif()
+    add_executable(tool_${name} WIN32 ${src} ${toolrc})
     set_target_properties(tool_${name} PROPERTIES OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
     target_link_libraries(tool_${name} PRIVATE vwin)
     target_link_options(tool_${name} PRIVATE ${VSHELL_STATIC_RUNTIME} -municode)
@@ -101,6 +107,25 @@ if(VSHELL_TESTS AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
     endif()
     list(APPEND VSHELL_TOOLS tool_${name})
   endforeach()
+
+  # The help file of the forms demo, compiled from a few pages of our own.
+  find_program(CHMCMD chmcmd)
+  if(CHMCMD)
+    set(DEMO_HELP_SRC ${CMAKE_SOURCE_DIR}/tests/integration/help)
+    set(DEMO_HELP_WORK ${CMAKE_BINARY_DIR}/helpwork/formsdemo)
+    file(MAKE_DIRECTORY ${DEMO_HELP_WORK})
+    file(GLOB DEMO_HELP_FILES CONFIGURE_DEPENDS ${DEMO_HELP_SRC}/*)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/tools/formsdemo.chm
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${DEMO_HELP_SRC} ${DEMO_HELP_WORK}
+      COMMAND ${CHMCMD} formsdemo.hhp >/dev/null
+      COMMAND ${CMAKE_COMMAND} -E copy formsdemo.chm ${CMAKE_BINARY_DIR}/tools/formsdemo.chm
+      WORKING_DIRECTORY ${DEMO_HELP_WORK}
+      DEPENDS ${DEMO_HELP_FILES})
+    add_custom_target(formsdemo_help ALL DEPENDS ${CMAKE_BINARY_DIR}/tools/formsdemo.chm)
+    list(APPEND VSHELL_TOOLS formsdemo_help)
+  else()
+    message(WARNING "chmcmd (fp-utils) not found: the forms test has no help file")
+  endif()
 
   # The Windows-side test client: a library every integration test links.
   file(GLOB BENCH_LIB_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/integration/testbench/*.cpp")
@@ -127,7 +152,12 @@ if(VSHELL_TESTS AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   file(GLOB WIN_BENCH_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/wine/*.cpp")
   foreach(src IN LISTS WIN_BENCH_SOURCES)
     get_filename_component(name ${src} NAME_WE)
-    add_executable(bench_${name} ${src})
+    get_filename_component(benchdir ${src} DIRECTORY)
+    set(benchrc "")
+    if(EXISTS ${benchdir}/${name}.rc)
+      set(benchrc ${benchdir}/${name}.rc)
+    endif()
+    add_executable(bench_${name} ${src} ${benchrc})
     target_link_libraries(bench_${name} PRIVATE testbench)
     target_link_options(bench_${name} PRIVATE ${VSHELL_STATIC_RUNTIME})
   endforeach()

@@ -16,7 +16,7 @@ enum class TComponentKind {
   Form, Button, MenuItem, Label, GroupBox, SpeedButton, Edit, OpenDialog,
   ListBox, ComboBox, CheckBox, RadioButton, PageControl, TabSheet,
   SkinButton, SkinSpeedButton, SkinPanel, SkinEdit, ToolBar, Panel,
-  Timer, ImageList, PopupMenu, ListView, Other,
+  Timer, ImageList, PopupMenu, ListView, Bevel, StaticText, TrackBar, UpDown, Other,
 };
 
 enum class TPropKind { Integer, Enumeration, Char, Float, String, StringList };

@@ -20,8 +20,10 @@ TfrmAbout::TfrmAbout() : TForm(L"frmAbout", L"TfrmAbout") {
   };
   lbProgName.SetBounds(60, 16, 260, 20);
   lbProgName.SetCaption(L"Velmora Shell Replacement");
-  lbProgName.Font.Bold = true;
-  lbProgName.Font.Size = 10;
+  lbProgName.ChangeFont([](TFontSpec& f) {
+    f.Bold = true;
+    f.Size = 10;
+  });
   lbVersion.SetBounds(60, 40, 260, 18);
   lbVersion.SetCaption(L"Version 1.0");
   lbWebSite.SetBounds(60, 70, 260, 18);

@@ -11,18 +11,6 @@
 
 TfrmShowMessTransp* frmShowMessTransp = nullptr;
 
-namespace {
-
-// The open messages; each frees itself once it has closed.
-std::vector<std::unique_ptr<TfrmShowMessTransp>>& OpenMessages() {
-  static std::vector<std::unique_ptr<TfrmShowMessTransp>> list;
-  return list;
-}
-
-constexpr UINT WM_FREE_MESSAGE = WM_USER + 50;
-
-} // namespace
-
 TfrmShowMessTransp::TfrmShowMessTransp() : TForm(L"frmShowMessTransp", L"TfrmShowMessTransp") {
   if (!frmShowMessTransp) frmShowMessTransp = this;
   BorderStyle = TBorderStyle::None;
@@ -31,18 +19,18 @@ TfrmShowMessTransp::TfrmShowMessTransp() : TForm(L"frmShowMessTransp", L"TfrmSho
   Layered = true;
   SetCaption(L"Transparent message");
   SetBounds(200, 200, 243, 173);
-  Font.Name = L"Tahoma";
+  ChangeFont([](TFontSpec& f) { f.Name = L"Tahoma"; });
 
   pbApplicationIcon.SetBounds(8, 7, 16, 16);
   pbApplicationIcon.OnPaint = [this](TControl&, HDC dc, const TRect& r) {
-    FillSolid(dc, r, Color);
+    FillSolid(dc, r, FaceColor());
     HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, LR_SHARED));
     if (icon) DrawIconEx(dc, 0, 0, icon, 16, 16, 0, nullptr, DI_NORMAL);
   };
   lbMessageTitle.SetBounds(30, 8, 205, 16);
-  lbMessageTitle.Font = {L"Tahoma", 8, true, true, 0};
+  lbMessageTitle.SetFont({L"Tahoma", 8, true, TColor(0)});
   lbTranspText.SetBounds(8, 27, 225, 134);
-  lbTranspText.Font = {L"Tahoma", 8, false, true, 0};
+  lbTranspText.SetFont({L"Tahoma", 8, false, TColor(0)});
   lbTranspText.Format = DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX;
 }
 
@@ -79,6 +67,7 @@ bool TfrmShowMessTransp::FormCloseQuery() {
 }
 
 void TfrmShowMessTransp::FormClose(TCloseAction& action) {
+  // Each message frees itself once it has closed.
   action = TCloseAction::Free;
   if (!ConfigFile.empty()) {
     try {
@@ -88,13 +77,12 @@ void TfrmShowMessTransp::FormClose(TCloseAction& action) {
     } catch (const std::exception&) {
     }
   }
-  Hide();
-  PostMessageW(Handle(), WM_FREE_MESSAGE, 0, 0);
 }
 
 void TfrmShowMessTransp::Paint(HDC dc, const TRect& client) {
-  FillSolid(dc, client, Color);
-  TColor light = LightenColor(Color, 60), dark = DarkenColor(Color, 60);
+  const TColor face = FaceColor();
+  FillSolid(dc, client, face);
+  TColor light = LightenColor(face, 60), dark = DarkenColor(face, 60);
   Draw3DFrame(dc, client, light, dark);
   Draw3DFrame(dc, {client.Left + 1, client.Top + 1, client.Right - 1, client.Bottom - 1}, light, dark);
 }
@@ -132,16 +120,6 @@ LRESULT TfrmShowMessTransp::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
-    case WM_FREE_MESSAGE: {
-      auto& list = OpenMessages();
-      for (auto it = list.begin(); it != list.end(); ++it)
-        if (it->get() == this) {
-          std::unique_ptr<TfrmShowMessTransp> self = std::move(*it);
-          list.erase(it);
-          return 0; // self is freed here
-        }
-      return 0;
-    }
     default:
       break;
   }
@@ -154,11 +132,9 @@ void ShowTransparentMessage(const std::wstring& title, const std::wstring& text,
   form->lbMessageTitle.SetCaption(title);
   form->lbTranspText.SetCaption(text);
   form->ConfigFile = ConfigFileName();
-  form->Color = kind == 1 ? TColor(0x00B9B9FF) : TColor(0x00BAFEC2);
-  form->Create();
-  if (!form->Handle()) return;
-  SetLayeredWindowAttributes(form->Handle(), 0, 0, LWA_ALPHA);
-  TfrmShowMessTransp& ref = *form;
-  OpenMessages().push_back(std::move(form));
+  form->SetColor(kind == 1 ? TColor(0x00B9B9FF) : TColor(0x00BAFEC2));
+  TfrmShowMessTransp& ref = Application().AddForm(std::move(form));
+  if (!ref.Handle()) return;
+  SetLayeredWindowAttributes(ref.Handle(), 0, 0, LWA_ALPHA);
   ref.Show();
 }

@@ -7,7 +7,7 @@ TfrmDesktop::TfrmDesktop() : TForm(L"frmDesktop", L"TfrmDesktop") {
   BorderStyle = TBorderStyle::None;
   ToolWindow = true;
   HelpContext = 9;
-  Color = RGBColor(48, 91, 139);
+  SetColor(RGBColor(48, 91, 139));
   SetCaption(L"Velmora Shell");
   SetBounds(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
 }

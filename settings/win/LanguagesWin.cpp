@@ -6,6 +6,10 @@
 #include "ui/win/Application.h"
 #include "ui/win/Form.h"
 
+int LangMessageBox(const std::wstring& key, const std::vector<std::wstring>& args, UINT flags) {
+  return Application().ShowMessageBox(FormatLangText(GetLangMessage(key), args), flags);
+}
+
 void InitLanguages() {
   static TIniLanguageStore store(OsFiles(), OsCodePage());
   static TLanguages languages(store, ExeFolder() + L"\\Languages", ConfigFileName(), [] {
@@ -14,6 +18,8 @@ void InitLanguages() {
     return forms;
   });
   SetLanguages(&languages);
+  // Texts the form library shows (help notices) come from the language too.
+  Application().MessageText = [](const std::wstring& key) { return GetLangMessage(key); };
   try {
     languages.LoadLanguageName(false);
   } catch (const std::exception&) {

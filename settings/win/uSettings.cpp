@@ -2,7 +2,6 @@
 
 #include "startup/win/AppPaths.h"
 #include "startup/win/OsServicesWin.h"
-#include "taskbar/TaskTextColors.h"
 #include "taskbar/win/uMain.h"
 #include "ui/win/Application.h"
 
@@ -39,13 +38,6 @@ void TfrmSettings::cbSkinClick() {
     MessageBoxW(nullptr, text.c_str(), Application().Title().c_str(), MB_OK | MB_ICONWARNING);
     Application().Terminate();
   }
-  for (TForm* f : Application().Forms()) {
-    f->RealignTree();
-    if (f->Handle()) RedrawWindow(f->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
-  }
-  if (frmTaskbar) {
-    TTaskTextColors colors = TaskTextColorsForSkin(SkinName);
-    frmTaskbar->SetTaskTextColors(colors.Normal, colors.Active);
-    frmTaskbar->ApplyWorkArea();
-  }
+  // Each form takes the skin in its own code, the taskbar last (its work area).
+  Application().NotifySkinChanged(SkinName);
 }

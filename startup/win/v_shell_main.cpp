@@ -58,6 +58,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   app.CreateForm<TfrmStart>();
   app.CreateForm<TfrmAbout>();
   app.CreateForm<TfrmSettings>();
+  app.OnNotice = ShowTransparentMessage;
   // A shell asked to end during its start (a skin file that cannot be loaded)
   // starts no programs; its main form's shutdown runs when the forms go.
   if (!app.Terminated()) {

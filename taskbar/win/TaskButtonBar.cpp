@@ -100,7 +100,6 @@ void TTaskButtonBar::ButtonAdded(std::size_t index) {
   c->Tag = int(b.Window); // window handles are 32-bit values on both platforms
   c->Margin = kTaskButtonMargin;
   c->Spacing = kTaskButtonSpacing;
-  c->HasDefaultFontColor = true;
   c->Icon = TaskWindowIcon(ToHWND(b.Window));
   c->Glyph = c->Icon.get();
   TTaskButtonControl* raw = c.get();
@@ -125,9 +124,9 @@ void TTaskButtonBar::Apply(std::size_t index) {
   TTaskButtonControl& c = *controls_[index];
   const int height = std::max(0, bar_->Height() - 2);
   c.SetBounds(b.Left, 1, b.Width, height);
-  c.Hint = b.Hint;
+  c.SetHint(b.Hint);
   c.Down = b.Down;
-  c.Font.Bold = b.Active;
+  c.ChangeFont([&](TFontSpec& f) { f.Bold = b.Active; });
   c.DefaultFontColor = b.Active ? activeColor_ : normalColor_;
   c.SetCaption(b.Caption);
   c.Invalidate();
@@ -135,7 +134,7 @@ void TTaskButtonBar::Apply(std::size_t index) {
 
 int TTaskButtonBar::TextWidth(std::size_t index, std::wstring_view text) {
   if (index >= controls_.size() || !measure_) return 0;
-  TSelectGuard font(measure_.get(), GetSharedFont(controls_[index]->Font));
+  TSelectGuard font(measure_.get(), GetSharedFont(controls_[index]->Font()));
   SIZE size{};
   GetTextExtentPoint32W(measure_.get(), text.data(), int(text.size()), &size);
   return size.cx;

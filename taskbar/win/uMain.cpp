@@ -10,6 +10,7 @@
 #include "startup/win/AppPaths.h"
 #include "startup/win/OsServicesWin.h"
 #include "desktop/win/uDesktop.h"
+#include "taskbar/TaskTextColors.h"
 #include "taskbar/TaskbarShape.h"
 #include "taskbar/win/LocaleFormats.h"
 #include "trapline/trapline.h"
@@ -63,30 +64,30 @@ TfrmTaskbar::TfrmTaskbar() : TForm(L"frmTaskbar", L"TfrmTaskbar") {
   const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
   SetBounds(0, sh - 30, sw, 30);
 
-  plStart.Align = TAlign::Left;
+  plStart.SetAlign(TAlign::Left);
   plStart.SetBounds(0, 0, 92, 30);
   bbStart.SetBounds(4, 4, 84, 19);
   bbStart.SetCaption(L"Start");
-  bbStart.Font.Bold = true;
+  bbStart.ChangeFont([](TFontSpec& f) { f.Bold = true; });
   bbStart.Margin = 12;
   bbStart.Spacing = 5;
   bbStart.OnClick = [this](TControl&) { bbStartClick(); };
 
-  plClock.Align = TAlign::Right;
+  plClock.SetAlign(TAlign::Right);
   plClock.SetBounds(0, 0, kClockPanelMinWidth, 30);
   plClock.ShowHint = true;
   btnClock.SetBounds(kClockButtonInset, 4, kClockPanelMinWidth - 2 * kClockButtonInset, 19);
-  btnClock.Font.Bold = true;
+  btnClock.ChangeFont([](TFontSpec& f) { f.Bold = true; });
 
-  Panel1.Align = TAlign::Client;
-  plEmpty.Align = TAlign::Top;
+  Panel1.SetAlign(TAlign::Client);
+  plEmpty.SetAlign(TAlign::Top);
   plEmpty.SetHeight(6);
-  tbQuickBar.Align = TAlign::Left;
+  tbQuickBar.SetAlign(TAlign::Left);
   tbQuickBar.SetWidth(0);
-  plSysTray.Align = TAlign::Right;
+  plSysTray.SetAlign(TAlign::Right);
   plSysTray.SetWidth(18);
   plSysTray.ShowHint = true;
-  tbApplButtons.Align = TAlign::Client;
+  tbApplButtons.SetAlign(TAlign::Client);
   tbApplButtons.ShowHint = true;
   // Two built-in images come first; quick launch icons are appended.
   ImageList1.reset(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4));
@@ -242,7 +243,7 @@ void TfrmTaskbar::FitClock(const std::wstring& caption) {
   if (!measure_) return;
   SIZE size{};
   {
-    TSelectGuard font(measure_.get(), GetSharedFont(btnClock.Font));
+    TSelectGuard font(measure_.get(), GetSharedFont(btnClock.Font()));
     GetTextExtentPoint32W(measure_.get(), caption.c_str(), int(caption.size()), &size);
   }
   const int width = ClockPanelWidth(size.cx);
@@ -276,6 +277,13 @@ void TfrmTaskbar::ApplyWorkArea() {
   PlaceTaskbar();
 }
 
+void TfrmTaskbar::SkinChanged(const std::wstring& skinName) {
+  TForm::SkinChanged(skinName);
+  TTaskTextColors colors = TaskTextColorsForSkin(skinName);
+  SetTaskTextColors(colors.Normal, colors.Active);
+  ApplyWorkArea();
+}
+
 void TfrmTaskbar::FillQuickLaunch(const std::wstring& folder) {
   WIN32_FIND_DATAW fd;
   TFindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &fd));
@@ -289,7 +297,7 @@ void TfrmTaskbar::FillQuickLaunch(const std::wstring& folder) {
                                                    TComponentKind::SkinSpeedButton, "button");
     button->Flat = true;
     button->ShowCaption = false;
-    button->Hint = path;
+    button->SetHint(path);
     button->Images = ImageList1.get();
     TIcon icon = GetShellIcon(path, true);
     if (icon) button->ImageIndex = ImageList_AddIcon(ImageList1.get(), icon.get());
@@ -326,7 +334,7 @@ void TfrmTaskbar::tmrClockTimer() {
   if (clockText_ != btnClock.Caption()) FitClock(clockText_);
   btnClock.SetCaption(clockText_);
   hintPattern_.Format(now, hintText_);
-  if (btnClock.Hint != hintText_) btnClock.Hint = hintText_;
+  btnClock.SetHint(hintText_);
   if (now.Second == 0) ReassertTopmost();
 }
 

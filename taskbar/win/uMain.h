@@ -78,6 +78,9 @@ public:
   // the secure desktop of a locked session never reach the hook.
   void ResyncModifiers();
 
+  // A new skin: the forms' looks, then the task text colours and the work area.
+  void SkinChanged(const std::wstring& skinName) override;
+
 protected:
   void FormCreate() override;
   void FormClose(TCloseAction& action) override;

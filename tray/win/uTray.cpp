@@ -114,7 +114,10 @@ std::optional<TTrayPixels> IconPixels(HICON icon) {
 
 // --- TTrayImage ---
 
-TTrayImage::TTrayImage(TControl* parent) : TControl(L"", TComponentKind::Other, nullptr, parent) {}
+TTrayImage::TTrayImage(TControl* parent) : TControl(L"", TComponentKind::Other, nullptr, parent) {
+  // Accessibility clients see a button named by the icon's tip.
+  AccessibleRole = TAccessibleRole::PushButton;
+}
 
 void TTrayImage::SetPicture(TBitmap picture) {
   picture_ = std::move(picture);
@@ -134,7 +137,7 @@ void TTrayImage::Paint(HDC dc, const TRect& client) {
     PaintLook(dc, TRect{-Left(), -Top(), panel->Width() - Left(), panel->Height() - Top()}, Skin()->Look(panel->Look),
               TLookState::Normal);
   else
-    FillSolid(dc, client, panel ? panel->Color : Color);
+    FillSolid(dc, client, FaceColor());
   if (!picture_) return;
   TMemDC mem(CreateCompatibleDC(dc));
   if (!mem) return;
@@ -323,24 +326,24 @@ void TTray::SetImageIcon(int index, const TTrayRecord& record) {
 
 void TTray::SetImageHint(int index, const std::wstring& hint) {
   TTrayImage& image = *images_.at(std::size_t(index));
-  if (image.Hint == hint) return;
+  if (image.Hint() == hint) return;
   // The tooltip asks for the hint when it shows; the window text, which
   // other programs read, follows with the panel.
-  image.Hint = hint;
+  image.SetHint(hint);
   panelChanged_ = true;
 }
 
 void TTray::MoveImageContent(int from, int to) {
   TTrayImage& source = *images_.at(std::size_t(from));
   images_.at(std::size_t(to))->SetPicture(source.TakePicture());
-  SetImageHint(to, source.Hint);
+  SetImageHint(to, source.Hint());
 }
 
 void TTray::RemoveLastImage() {
   if (shown_ == 0) return;
   TTrayImage& image = *images_[--shown_];
   image.SetPicture(TBitmap());
-  image.Hint.clear();
+  image.SetHint(std::wstring());
 }
 
 void TTray::Apply(const TTrayOutcome& outcome) {
@@ -364,7 +367,7 @@ void TTray::SyncPanel() {
       TTrayImage& image = *images_[i];
       image.SetVisible(i < shown_);
       // Also the window text, so that other programs can read the hint.
-      if (i < shown_) image.SetCaption(image.Hint);
+      if (i < shown_) image.SetCaption(image.Hint());
     }
     if (!countChanged_) return;
     countChanged_ = false;

@@ -1,7 +1,36 @@
 #include "ui/win/Application.h"
 
+#include <algorithm>
+
 #include "base/Text.h"
 #include "ui/win/Form.h"
+
+namespace {
+
+// Posted to the application window: free the form at lParam, if it is ours.
+constexpr UINT WM_APP_RELEASE_FORM = WM_APP + 1;
+// What the platform posts for F1 before it asks for help (WM_KEYF1; not in
+// the mingw-w64 headers).
+constexpr UINT WM_KEYF1_MESSAGE = 0x004D;
+
+// Messages whose parameters point into the sender's memory: they are never
+// posted by anyone who means well.
+bool IsPointerMessage(UINT msg) {
+  switch (msg) {
+    case WM_NOTIFY:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_DELETEITEM:
+    case WM_COMPAREITEM:
+    case WM_HELP:
+    case WM_COPYDATA:
+      return true;
+    default:
+      return false;
+  }
+}
+
+} // namespace
 
 TApplication& TApplication::Instance() {
   static TApplication app;
@@ -11,6 +40,10 @@ TApplication& TApplication::Instance() {
 HINSTANCE TApplication::ModuleHandle() const { return GetModuleHandleW(nullptr); }
 
 LRESULT CALLBACK TApplication::AppWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_APP_RELEASE_FORM && w == Instance().handle_) {
+    Instance().FreeForm(reinterpret_cast<TForm*>(lp));
+    return 0;
+  }
   return DefWindowProcW(w, msg, wp, lp);
 }
 
@@ -52,6 +85,22 @@ std::vector<TForm*> TApplication::Forms() const {
   return out;
 }
 
+void TApplication::ReleaseForm(TForm* form) {
+  if (!form) return;
+  form->Hide();
+  // Posted: the form goes once the handler that closed it has returned.
+  if (handle_) PostMessageW(handle_, WM_APP_RELEASE_FORM, 0, reinterpret_cast<LPARAM>(form));
+}
+
+void TApplication::FreeForm(TForm* form) {
+  // The address is only compared with the forms we own, never followed first.
+  auto it = std::find_if(forms_.begin(), forms_.end(), [form](auto& f) { return f.get() == form; });
+  if (it == forms_.end() || it == forms_.begin()) return; // the main form ends the program instead
+  std::unique_ptr<TForm> gone = std::move(*it);
+  forms_.erase(it);
+  gone->Release();
+}
+
 void TApplication::HandleException(const std::exception& e) { HandleException(ExceptionMessage(e)); }
 
 void TApplication::HandleException(const std::wstring& message) {
@@ -65,14 +114,101 @@ void TApplication::HandleException(const std::wstring& message) {
   MessageBoxW(nullptr, message.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
 }
 
+void TApplication::Notice(const std::wstring& title, const std::wstring& text, int kind) {
+  if (!OnNotice) return;
+  try {
+    OnNotice(title, text, kind);
+  } catch (const std::exception& e) {
+    HandleException(e);
+  }
+}
+
+std::wstring TApplication::Text(const std::wstring& key) const {
+  if (!MessageText) return key;
+  try {
+    return MessageText(key);
+  } catch (const std::exception&) {
+    return key;
+  }
+}
+
+int TApplication::ShowMessageBox(const std::wstring& text, UINT flags) {
+  HWND owner = GetActiveWindow();
+  if (!TControl::FromHandle(owner)) owner = nullptr;
+  return MessageBoxW(owner, text.c_str(), title_.c_str(), flags);
+}
+
+void TApplication::NotifySkinChanged(const std::wstring& skinName) {
+  std::vector<TForm*> order = Forms();
+  if (!order.empty()) std::rotate(order.begin(), order.begin() + 1, order.end());
+  for (TForm* f : order) {
+    try {
+      f->SkinChanged(skinName);
+    } catch (const std::exception& e) {
+      HandleException(e);
+    }
+  }
+}
+
+bool TApplication::ShowHelpContext(int context, HWND caller) {
+  const THtmlHelp::TResult r = help_.ShowContext(caller ? caller : handle_, HelpFile, context);
+  switch (r) {
+    case THtmlHelp::TResult::Shown:
+      return true;
+    case THtmlHelp::TResult::NoFile:
+      Notice(Text(L"Help"), Text(L"The help file cannot be found:") + L"\r\n" + HelpFile, 2);
+      break;
+    case THtmlHelp::TResult::NoViewer:
+      Notice(Text(L"Help"), Text(L"No viewer for HTML help is installed."), 2);
+      break;
+    case THtmlHelp::TResult::NoTopic:
+      Notice(Text(L"Help"), Text(L"The help file has no topic for this window.") + L" (" + std::to_wstring(context) + L")", 2);
+      break;
+  }
+  return false;
+}
+
+bool TApplication::PreTranslate(MSG& m) {
+  // F1 is handled from its key press (TForm::PreTranslateKey); the
+  // platform's own translation of it would ask for help a second time.
+  if (m.message == WM_KEYF1_MESSAGE) return true;
+  if (!m.hwnd) return false;
+  if (IsPointerMessage(m.message)) return true; // posted: dropped
+  if (m.message < WM_KEYFIRST || m.message > WM_KEYLAST) return false;
+  TControl* root = TControl::FromHandle(GetAncestor(m.hwnd, GA_ROOT));
+  if (!root || root->Kind() != TComponentKind::Form) return false;
+  return static_cast<TForm*>(root)->PreTranslateKey(m);
+}
+
+void TApplication::DispatchOne(MSG& m) {
+  if (PreTranslate(m)) return;
+  TranslateMessage(&m);
+  DispatchMessageW(&m);
+}
+
+bool TApplication::HandleMessage(WPARAM* quitCode) {
+  MSG m;
+  BOOL r = GetMessageW(&m, nullptr, 0, 0);
+  if (r == 0 || r == -1) {
+    if (quitCode) *quitCode = r == 0 ? m.wParam : 0;
+    return false;
+  }
+  DispatchOne(m);
+  return true;
+}
+
+void TApplication::ProcessMessages() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) { terminated_ = true; return; }
+    DispatchOne(m);
+  }
+}
+
 void TApplication::Run() {
   if (TForm* main = MainForm(); main && !terminated_ && main->Handle() && main->VisibleOnRun) main->Show();
-  MSG m;
   while (!terminated_) {
-    BOOL r = GetMessageW(&m, nullptr, 0, 0);
-    if (r == 0 || r == -1) break;
-    TranslateMessage(&m);
-    DispatchMessageW(&m);
+    if (!HandleMessage()) break;
   }
   terminated_ = true;
 }
@@ -83,6 +219,7 @@ void TApplication::Terminate() {
 }
 
 void TApplication::Shutdown() {
+  help_.Close();
   // Later forms first: the main form goes last, as it owns the shared state.
   while (!forms_.empty()) {
     forms_.back()->Release();

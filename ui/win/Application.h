@@ -1,6 +1,8 @@
 #pragma once
 // The application object: the hidden application window, the forms it owns
-// in creation order, the message loop and the application-wide exception event.
+// in creation order, the message loop (with the forms' keys: shortcuts, F1,
+// dialog keys), the application-wide events (exceptions, notices, skin
+// changes) and the help file.
 #include <windows.h>
 
 #include <exception>
@@ -8,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "ui/win/HtmlHelp.h"
 
 class TForm;
 
@@ -23,7 +27,6 @@ public:
 
   void SetTitle(const std::wstring& title);
   const std::wstring& Title() const { return title_; }
-  std::wstring HelpFile;
 
   // Command-line arguments after the program name.
   const std::vector<std::wstring>& Args() const { return args_; }
@@ -35,7 +38,12 @@ public:
   // first form becomes the main form; closing it ends the program.
   template <typename F, typename... A>
   F& CreateForm(A&&... args) {
-    auto form = std::make_unique<F>(std::forward<A>(args)...);
+    return AddForm(std::make_unique<F>(std::forward<A>(args)...));
+  }
+  // Takes a form made elsewhere (and set up before its window exists), and
+  // creates it.
+  template <typename F>
+  F& AddForm(std::unique_ptr<F> form) {
     F& ref = *form;
     AdoptForm(std::move(form));
     return ref;
@@ -43,16 +51,49 @@ public:
   TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
   // Every form the application owns, in creation order.
   std::vector<TForm*> Forms() const;
+  // Frees a form once the handler now running has returned (the close
+  // action Free). Forms the application does not own are only hidden.
+  void ReleaseForm(TForm* form);
 
   // Runs the message loop until Terminate; shows the main form first.
   void Run();
   void Terminate();
   bool Terminated() const { return terminated_; }
+  // Handles messages waiting in the queue and returns.
+  void ProcessMessages();
+  // Waits for one message and handles it; false when it was WM_QUIT (its
+  // code in quitCode).
+  bool HandleMessage(WPARAM* quitCode = nullptr);
 
   // Called by every window procedure for an exception that escaped a handler.
   void HandleException(const std::exception& e);
   void HandleException(const std::wstring& message);
   std::function<void(const std::wstring& message)> OnException;
+
+  // A short notice to the user that needs no answer (kind 1 an error, 2 a
+  // notice), such as a help file that cannot be shown. The shell shows it
+  // in the transparent message window; without a handler it is dropped.
+  std::function<void(const std::wstring& title, const std::wstring& text, int kind)> OnNotice;
+  void Notice(const std::wstring& title, const std::wstring& text, int kind);
+  // The text of a message key in the current language (the key itself when
+  // there is none); the language files install the lookup.
+  std::function<std::wstring(const std::wstring& key)> MessageText;
+  std::wstring Text(const std::wstring& key) const;
+  // A message box over the active form, titled with the application's title.
+  int ShowMessageBox(const std::wstring& text, UINT flags);
+
+  // Every form takes the new skin, in creation order with the main form
+  // last: its answer lays out the screen (the work area), after the others
+  // have taken their colours.
+  void NotifySkinChanged(const std::wstring& skinName);
+
+  // The HTML help file (the executable's "\help\v_shell.chm" for the shell).
+  std::wstring HelpFile;
+  // Opens a topic of the help file in a viewer owned by caller (the form
+  // that asked, which gets the activation back when the viewer closes); a
+  // missing file, viewer or topic is a notice. True when the viewer shows it.
+  bool ShowHelpContext(int context, HWND caller = nullptr);
+  THtmlHelp& Help() { return help_; }
 
   // Frees all forms (main form last), then the application window.
   void Shutdown();
@@ -60,14 +101,19 @@ public:
 private:
   TApplication() = default;
   void AdoptForm(std::unique_ptr<TForm> form);
+  void FreeForm(TForm* form);
+  // Keys for the form the message's window lies in; posted messages that
+  // carry pointers are dropped.
+  bool PreTranslate(MSG& m);
+  void DispatchOne(MSG& m);
   static LRESULT CALLBACK AppWndProc(HWND, UINT, WPARAM, LPARAM);
 
   HWND handle_ = nullptr;
   std::wstring title_;
   std::vector<std::wstring> args_;
   std::vector<std::unique_ptr<TForm>> forms_;
+  THtmlHelp help_;
   bool terminated_ = false;
 };
 
 inline TApplication& Application() { return TApplication::Instance(); }
-

@@ -1,14 +1,46 @@
 #include "ui/win/Control.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <tuple>
+#include <unordered_map>
 
+#include "base/Text.h"
+#include "ui/Gradient.h"
+#include "ui/SystemClasses.h"
+#include "ui/win/Accessible.h"
 #include "ui/win/Application.h"
 #include "ui/win/Form.h"
+#include "ui/win/Menus.h"
 #include "ui/win/SkinPainter.h"
+
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+
+// Our windows and their objects. Only windows made here are in it, so a
+// handle that a message names is looked up, never trusted.
+std::unordered_map<HWND, TControl*>& Registry() {
+  static std::unordered_map<HWND, TControl*> map;
+  return map;
+}
+
+// Control ids, unique among the live controls in practice: notifications
+// name their sender by id where they give no handle (WM_MEASUREITEM during
+// the sender's creation). Below 1000 lie the dialog command ids.
+UINT NextControlId() {
+  static UINT next = 1000;
+  UINT id = next;
+  next = next >= 0xBFFF ? 1000 : next + 1;
+  return id;
+}
+
+} // namespace
+
 
 HFONT GetSharedFont(const TFontSpec& spec) {
   static std::map<std::tuple<std::wstring, int, bool>, TFont> fonts;
@@ -24,16 +56,22 @@ HFONT GetSharedFont(const TFontSpec& spec) {
   return fonts.emplace(key, TFont(CreateFontIndirectW(&lf))).first->second.get();
 }
 
+TShiftState TShiftState::Current() {
+  return {(GetKeyState(VK_SHIFT) & 0x8000) != 0, (GetKeyState(VK_CONTROL) & 0x8000) != 0,
+          (GetKeyState(VK_MENU) & 0x8000) != 0};
+}
+
 TControl::TControl(std::wstring name, TComponentKind kind, TComponent* owner, TControl* parent)
     : TComponent(std::move(name), kind, owner), parent_(parent) {
+  AccessibleRole = AccessibleRoleFor(kind);
   if (parent_) parent_->children_.push_back(this);
   RegisterProperty(L"Caption", {TPropKind::String, [this] { return TPropValue(caption_); },
                                 [this](const TPropValue& v) {
                                   if (auto s = std::get_if<std::wstring>(&v)) SetCaption(*s);
                                 }});
-  RegisterProperty(L"Hint", {TPropKind::String, [this] { return TPropValue(Hint); },
+  RegisterProperty(L"Hint", {TPropKind::String, [this] { return TPropValue(hint_); },
                              [this](const TPropValue& v) {
-                               if (auto s = std::get_if<std::wstring>(&v)) Hint = *s;
+                               if (auto s = std::get_if<std::wstring>(&v)) SetHint(*s);
                              }});
   auto intProp = [this](const wchar_t* n, auto get, auto set) {
     RegisterProperty(n, {TPropKind::Integer, [get] { return TPropValue(std::int64_t(get())); },
@@ -46,12 +84,32 @@ TControl::TControl(std::wstring name, TComponentKind kind, TComponent* owner, TC
   intProp(L"Width", [this] { return Width(); }, [this](int v) { SetWidth(v); });
   intProp(L"Height", [this] { return Height(); }, [this](int v) { SetHeight(v); });
   intProp(L"Tag", [this] { return Tag; }, [this](int v) { Tag = v; });
+  intProp(L"HelpContext", [this] { return HelpContext; }, [this](int v) { HelpContext = v; });
 }
 
 TControl::~TControl() {
   for (TControl* c : children_) c->parent_ = nullptr;
   if (parent_) std::erase(parent_->children_, this);
   DestroyHandle();
+}
+
+TControl* TControl::FromHandle(HWND w) {
+  if (!w) return nullptr;
+  auto it = Registry().find(w);
+  return it == Registry().end() ? nullptr : it->second;
+}
+
+void TControl::Attach(HWND w) {
+  handle_ = w;
+  Registry()[w] = this;
+  THandleCounter::Add(THandleKind::Window);
+}
+
+void TControl::Detach() {
+  if (!handle_) return;
+  Registry().erase(handle_);
+  handle_ = nullptr;
+  THandleCounter::Remove(THandleKind::Window);
 }
 
 TForm* TControl::OwnerForm() const {
@@ -64,13 +122,20 @@ TSkinData* TControl::Skin() const { return &TForm::SharedSkin(); }
 
 HWND TControl::ParentWindow() const { return parent_ ? parent_->handle_ : nullptr; }
 
+TControl* TControl::ChildById(UINT id) const {
+  for (TControl* c : children_)
+    if (c->id_ == id) return c;
+  return nullptr;
+}
+
 void TControl::RegisterWindowClass(const wchar_t* name, UINT style) {
+  if (IsSystemClassName(name))
+    throw std::invalid_argument("a control class may not take the system class name " + Utf8FromWide(name));
   static std::set<std::wstring> registered;
   if (!registered.insert(name).second) return;
   WNDCLASSEXW wc{sizeof(wc)};
   wc.style = style;
   wc.lpfnWndProc = WindowProc;
-  wc.cbWndExtra = sizeof(void*);
   wc.hInstance = Application().ModuleHandle();
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = name;
@@ -80,17 +145,30 @@ void TControl::RegisterWindowClass(const wchar_t* name, UINT style) {
 void TControl::CreateHandle() {
   if (handle_) return;
   HWND parentWnd = ParentWindow();
-  bool topLevel = Kind() == TComponentKind::Form;
+  const bool topLevel = Kind() == TComponentKind::Form;
   if (!topLevel && !parentWnd) return;
   // Whole-window redraw on size changes: a moved or resized control must not
   // keep stale pixels of its old layout.
-  RegisterWindowClass(WindowClassName(), CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+  if (!IsNative()) RegisterWindowClass(WindowClassName(), CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
   DWORD style = WindowStyle();
-  if (!topLevel && visible_) style |= WS_VISIBLE;
-  CreateWindowExW(WindowExStyle(), WindowClassName(), caption_.c_str(), style, bounds_.Left, bounds_.Top,
-                  bounds_.Width(), bounds_.Height(), parentWnd, nullptr, Application().ModuleHandle(), this);
-  if (!handle_) return;
-  THandleCounter::Add(THandleKind::Window);
+  HMENU idOrMenu = nullptr;
+  if (!topLevel) {
+    if (visible_) style |= WS_VISIBLE;
+    if (!enabled_) style |= WS_DISABLED;
+    id_ = NextControlId();
+    idOrMenu = reinterpret_cast<HMENU>(UINT_PTR(id_));
+  }
+  const TRect wb = WindowBounds();
+  HWND w = CreateWindowExW(WindowExStyle(), WindowClassName(), caption_.c_str(), style, wb.Left, wb.Top, wb.Width(),
+                           wb.Height(), parentWnd, idOrMenu, Application().ModuleHandle(), IsNative() ? nullptr : this);
+  if (!w) return;
+  if (IsNative()) {
+    Attach(w);
+    SetWindowSubclass(w, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(GetSharedFont(Font())), FALSE);
+  }
+  if (!handle_) return; // destroyed while being created
+  HandleCreated();
   for (TControl* c : children_) c->CreateHandle();
   Realign();
   AddTool();
@@ -98,45 +176,56 @@ void TControl::CreateHandle() {
 
 void TControl::DestroyHandle() {
   if (!handle_) return;
-  // Take the control's tool out of its form's tooltip window, or dead tools pile up.
+  // Take the control's tool out of its form's tooltip, or dead tools pile up.
   if (Kind() != TComponentKind::Form) {
-    TForm* form = OwnerForm();
-    if (HWND tip = form ? form->ExistingTooltipWindow() : nullptr) {
-      TOOLINFOW ti{sizeof(ti)};
-      ti.hwnd = handle_;
-      ti.uId = reinterpret_cast<UINT_PTR>(handle_);
-      SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-    }
+    if (TForm* form = OwnerForm()) form->Hints().RemoveTool(handle_);
   }
-  HWND h = handle_;
-  DestroyWindow(h); // WM_NCDESTROY clears handle_
-  handle_ = nullptr;
+  DestroyWindow(handle_); // WM_NCDESTROY detaches
+  Detach();
+}
+
+LRESULT TControl::Dispatch(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  try {
+    return HandleMessage(msg, wp, lp);
+  } catch (const std::exception& e) {
+    Application().HandleException(e);
+  } catch (...) {
+    Application().HandleException(L"Unknown error");
+  }
+  return IsNative() ? DefSubclassProc(w, msg, wp, lp) : DefWindowProcW(w, msg, wp, lp);
 }
 
 LRESULT CALLBACK TControl::WindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   TControl* self = nullptr;
   if (msg == WM_NCCREATE) {
     self = static_cast<TControl*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-    SetWindowLongPtrW(w, 0, reinterpret_cast<LONG_PTR>(self));
-    self->handle_ = w;
+    if (self) self->Attach(w);
   } else {
-    self = reinterpret_cast<TControl*>(GetWindowLongPtrW(w, 0));
+    self = FromHandle(w);
   }
   if (!self) return DefWindowProcW(w, msg, wp, lp);
   if (msg == WM_NCDESTROY) {
-    SetWindowLongPtrW(w, 0, 0);
-    self->handle_ = nullptr;
-    THandleCounter::Remove(THandleKind::Window);
+    self->Detach();
     return DefWindowProcW(w, msg, wp, lp);
   }
-  try {
-    return self->HandleMessage(msg, wp, lp);
-  } catch (const std::exception& e) {
-    Application().HandleException(e);
-  } catch (...) {
-    Application().HandleException(L"Unknown error");
+  return self->Dispatch(w, msg, wp, lp);
+}
+
+LRESULT CALLBACK TControl::SubclassProc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+  auto* self = reinterpret_cast<TControl*>(ref);
+  if (msg == WM_NCDESTROY) {
+    RemoveWindowSubclass(w, SubclassProc, kSubclassId);
+    if (self->handle_ == w) self->Detach();
+    return DefSubclassProc(w, msg, wp, lp);
   }
-  return DefWindowProcW(w, msg, wp, lp);
+  if (self->handle_ != w) return DefSubclassProc(w, msg, wp, lp);
+  return self->Dispatch(w, msg, wp, lp);
+}
+
+void TControl::SetAlign(TAlign align) {
+  if (align == align_) return;
+  align_ = align;
+  if (parent_) parent_->Realign();
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -144,13 +233,13 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   if (nb == bounds_) return;
   bounds_ = nb;
   ApplyBounds();
-  if (parent_ && Align != TAlign::None && !parent_->inRealign_) parent_->Realign();
+  if (parent_ && align_ != TAlign::None && !parent_->inRealign_) parent_->Realign();
 }
 
 void TControl::ApplyBounds() {
-  if (handle_)
-    SetWindowPos(handle_, nullptr, bounds_.Left, bounds_.Top, bounds_.Width(), bounds_.Height(),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!handle_) return;
+  const TRect wb = WindowBounds();
+  SetWindowPos(handle_, nullptr, wb.Left, wb.Top, wb.Width(), wb.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TControl::SyncBoundsFromWindow() {
@@ -159,6 +248,12 @@ void TControl::SyncBoundsFromWindow() {
   if (HWND p = GetParent(handle_); p && (GetWindowLongW(handle_, GWL_STYLE) & WS_CHILD))
     MapWindowPoints(HWND_DESKTOP, p, reinterpret_cast<POINT*>(&wr), 2);
   bounds_ = FromRECT(wr);
+}
+
+TRect TControl::ClientRect() const {
+  RECT rc;
+  if (handle_ && Kind() == TComponentKind::Form && GetClientRect(handle_, &rc)) return FromRECT(rc);
+  return {0, 0, bounds_.Width(), bounds_.Height()};
 }
 
 TRect TControl::AlignRect() const {
@@ -179,12 +274,17 @@ void TControl::RealignTree() {
   for (TControl* c : children_) c->RealignTree();
 }
 
+void TControl::EnableAlign() {
+  if (alignHold_.Resume()) Realign();
+}
+
 void TControl::Realign() {
+  if (!alignHold_.Request()) return;
   std::vector<TAlignItem> items;
   std::vector<TControl*> aligned;
   for (TControl* c : children_)
-    if (c->Align != TAlign::None) {
-      items.push_back({c->Align, c->bounds_, c->visible_});
+    if (c->align_ != TAlign::None) {
+      items.push_back({c->align_, c->bounds_, c->visible_});
       aligned.push_back(c);
     }
   if (aligned.empty()) return;
@@ -202,6 +302,22 @@ void TControl::Realign() {
   inRealign_ = false;
 }
 
+void TControl::BeginRedrawHold() {
+  // Only a window on screen is held: turning redrawing back on shows a
+  // window (the flag is its visibility), which a hidden one must not be.
+  redrawHold_.Suspend();
+  if (redrawHold_.Depth() == 1 && handle_ && IsWindowVisible(handle_)) {
+    SendMessageW(handle_, WM_SETREDRAW, FALSE, 0);
+    redrawHold_.Request(); // remembered: the end turns it back on
+  }
+}
+
+void TControl::EndRedrawHold() {
+  if (!redrawHold_.Resume() || !handle_) return;
+  SendMessageW(handle_, WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(handle_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
 void TControl::SetCaption(const std::wstring& text) {
   if (text == caption_) return;
   caption_ = text;
@@ -211,15 +327,174 @@ void TControl::SetCaption(const std::wstring& text) {
   }
 }
 
+void TControl::SetHint(const std::wstring& hint) {
+  if (hint == hint_) return;
+  hint_ = hint;
+  // A tip on screen asks for its text again.
+  TForm* form = handle_ ? OwnerForm() : nullptr;
+  if (form && form != this) form->Hints().Update(handle_);
+}
+
 void TControl::SetVisible(bool v) {
   if (v == visible_) return;
   visible_ = v;
   if (handle_) ShowWindow(handle_, v ? SW_SHOWNA : SW_HIDE);
-  if (parent_ && Align != TAlign::None) parent_->Realign();
+  if (parent_ && align_ != TAlign::None) parent_->Realign();
+}
+
+void TControl::SetEnabled(bool on) {
+  if (on == enabled_) return;
+  enabled_ = on;
+  if (handle_) {
+    EnableWindow(handle_, on);
+    Invalidate();
+  }
+}
+
+const TFontSpec& TControl::Font() const {
+  if (font_) return *font_;
+  if (parent_) return parent_->Font();
+  static const TFontSpec defaults;
+  return defaults;
+}
+
+void TControl::SetFont(const TFontSpec& font) {
+  if (font_ && *font_ == font) return;
+  font_ = font;
+  FontChangedTree();
+}
+
+void TControl::FontChangedTree() {
+  FontChanged();
+  for (TControl* c : children_)
+    if (c->ParentFont()) c->FontChangedTree();
+}
+
+void TControl::FontChanged() {
+  if (!handle_) return;
+  if (IsNative()) SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(GetSharedFont(Font())), TRUE);
+  else Invalidate();
+}
+
+void TControl::SetColor(std::optional<TColor> color) {
+  if (color == color_) return;
+  color_ = color;
+  ColorChangedTree();
+}
+
+void TControl::ColorChangedTree() {
+  ColorChanged();
+  for (TControl* c : children_)
+    if (!c->color_) c->ColorChangedTree();
+}
+
+void TControl::ColorChanged() {
+  if (handle_) InvalidateRect(handle_, nullptr, TRUE);
+}
+
+TColor TControl::FaceColor() const {
+  if (color_) return *color_;
+  if (!Look.empty()) {
+    const TSkinLook& look = Skin()->Look(Look);
+    if (!look.Face.empty()) return look.Face.front();
+  }
+  return parent_ ? parent_->FaceColor() : kDefaultFaceColor;
+}
+
+HBRUSH TControl::FaceBrush() {
+  const TColor face = FaceColor();
+  if (!faceBrush_ || faceBrushColor_ != face) {
+    faceBrush_.reset(CreateSolidBrush(face));
+    faceBrushColor_ = face;
+  }
+  return faceBrush_.get();
+}
+
+const TControl* TControl::Backdrop() const {
+  for (const TControl* c = this; c; c = c->parent_)
+    if (c->color_ || !c->Look.empty()) return c;
+  return nullptr;
+}
+
+HBRUSH TControl::LookBrush() {
+  const std::vector<TColor>& stops = Skin()->Look(Look).Face;
+  const int height = std::max(1, Height());
+  if (lookBrush_ && lookBrushHeight_ == height && lookBrushGeneration_ == Skin()->Generation()) return lookBrush_.get();
+  // One column of the gradient as a DIB, which the brush copies: it repeats
+  // across, so it paints the look's face at any place of the control.
+  std::vector<BYTE> dib(sizeof(BITMAPINFOHEADER) + sizeof(RGBQUAD) * size_t(height));
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
+  header->biSize = sizeof(BITMAPINFOHEADER);
+  header->biWidth = 1;
+  header->biHeight = height; // bottom-up
+  header->biPlanes = 1;
+  header->biBitCount = 32;
+  header->biCompression = BI_RGB;
+  auto* pixels = reinterpret_cast<RGBQUAD*>(dib.data() + sizeof(BITMAPINFOHEADER));
+  for (int y = 0; y < height; ++y) {
+    const TColor c = GradientColorAt(stops, y, height);
+    pixels[height - 1 - y] = RGBQUAD{BYTE((c >> 16) & 0xFF), BYTE((c >> 8) & 0xFF), BYTE(c & 0xFF), 0};
+  }
+  lookBrush_.reset(CreateDIBPatternBrushPt(dib.data(), DIB_RGB_COLORS));
+  lookBrushHeight_ = height;
+  lookBrushGeneration_ = Skin()->Generation();
+  return lookBrush_.get();
+}
+
+void TControl::PaintBackground(HDC dc, const TRect& client) const {
+  const TControl* back = Backdrop();
+  if (!back || back->color_ || Skin()->Look(back->Look).Face.size() <= 1 || !back->handle_ || !handle_) {
+    FillSolid(dc, client, FaceColor());
+    return;
+  }
+  // The backdrop's gradient, placed where this control lies on it.
+  POINT at{0, 0};
+  MapWindowPoints(handle_, back->handle_, &at, 1);
+  PaintGradient(dc, {client.Left - at.x, client.Top - at.y, client.Left - at.x + back->Width(), client.Top - at.y + back->Height()},
+                Skin()->Look(back->Look).Face);
+}
+
+HBRUSH TControl::BackgroundBrush(HDC dc) {
+  TControl* back = const_cast<TControl*>(Backdrop());
+  if (!back || back->color_ || Skin()->Look(back->Look).Face.size() <= 1 || !back->handle_ || !handle_) {
+    SetBkColor(dc, FaceColor());
+    return FaceBrush();
+  }
+  POINT at{0, 0};
+  MapWindowPoints(handle_, back->handle_, &at, 1);
+  SetBrushOrgEx(dc, -at.x, -at.y, nullptr);
+  SetBkColor(dc, FaceColor());
+  return back->LookBrush();
+}
+
+HBRUSH TControl::ControlColor(HDC dc, UINT msg) {
+  const TFontSpec& font = Font();
+  // Statics, check boxes and group boxes stand on their parent's face; edits
+  // and lists keep the system's window colour unless they have one of their own.
+  const bool onFace = msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN || msg == WM_CTLCOLORDLG;
+  if (!color_ && !onFace && !font.Color) return nullptr;
+  if (font.Color) SetTextColor(dc, *font.Color);
+  if (!color_ && !onFace) {
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    return GetSysColorBrush(COLOR_WINDOW);
+  }
+  if (color_) {
+    SetBkColor(dc, *color_);
+    return FaceBrush();
+  }
+  // Text straight on the face, which may be a gradient.
+  SetBkMode(dc, TRANSPARENT);
+  return BackgroundBrush(dc);
 }
 
 void TControl::Invalidate() {
-  if (handle_) InvalidateRect(handle_, nullptr, FALSE);
+  if (handle_) InvalidateRect(handle_, nullptr, IsNative());
+}
+
+bool TControl::Focused() const { return handle_ && GetFocus() == handle_; }
+
+void TControl::SetFocus() {
+  if (handle_) ::SetFocus(handle_);
 }
 
 bool TControl::HintsShown() const {
@@ -229,23 +504,15 @@ bool TControl::HintsShown() const {
 }
 
 void TControl::AddTool() {
-  // Hints show through one tooltip window per form; the text is asked for
-  // when the tip appears, so a hint can change at any time.
+  // Hints show through one tooltip per form; the text is asked for when the
+  // tip appears, so a hint can change at any time.
   if (Kind() == TComponentKind::Form || !HintsShown()) return;
-  TForm* form = OwnerForm();
-  HWND tip = form ? form->TooltipWindow() : nullptr;
-  if (!tip) return;
-  TOOLINFOW ti{sizeof(ti)};
-  ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  ti.hwnd = handle_;
-  ti.uId = reinterpret_cast<UINT_PTR>(handle_);
-  ti.lpszText = LPSTR_TEXTCALLBACKW;
-  SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+  if (TForm* form = OwnerForm(); form && form->TooltipWindow()) form->Hints().AddTool(handle_);
 }
 
 void TControl::PaintText(HDC dc, const TRect& area, const std::wstring& text, TColor color, UINT format) const {
   if (text.empty()) return;
-  TSelectGuard font(dc, GetSharedFont(Font));
+  TSelectGuard font(dc, GetSharedFont(Font()));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, color);
   RECT rc = ToRECT(area);
@@ -254,13 +521,15 @@ void TControl::PaintText(HDC dc, const TRect& area, const std::wstring& text, TC
 
 void TControl::Paint(HDC dc, const TRect& client) {
   TRect inner = client;
-  TColor text = Font.HasColor ? Font.Color : 0;
+  TColor text = Font().Color.value_or(0);
   if (!Look.empty()) {
     const TSkinLook& look = Skin()->Look(Look);
     inner = PaintLook(dc, client, look, TLookState::Normal);
-    if (!Font.HasColor) text = look.Text;
+    if (!Font().Color) text = look.Text;
+  } else if (color_) {
+    FillSolid(dc, client, *color_);
   } else {
-    FillSolid(dc, client, ParentColor && parent_ ? parent_->Color : Color);
+    PaintBackground(dc, client);
   }
   PaintText(dc, inner, caption_, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
@@ -273,9 +542,132 @@ void TControl::TrackMouse() {
   Invalidate();
 }
 
-LRESULT TControl::DefaultHandler(UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(handle_, msg, wp, lp); }
+LRESULT TControl::DefaultHandler(UINT msg, WPARAM wp, LPARAM lp) {
+  return IsNative() ? DefSubclassProc(handle_, msg, wp, lp) : DefWindowProcW(handle_, msg, wp, lp);
+}
+
+bool TControl::HandleCommonMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  result = 0;
+  switch (msg) {
+    case WM_COMMAND:
+      if (lp) {
+        TControl* child = FromHandle(reinterpret_cast<HWND>(lp));
+        if (child && child != this && child->CommandNotify(HIWORD(wp))) return true;
+      }
+      break;
+    case WM_NOTIFY: {
+      auto* hdr = reinterpret_cast<NMHDR*>(lp);
+      TForm* form = OwnerForm();
+      if (hdr->code == TTN_GETDISPINFOW && form && hdr->hwndFrom == form->Hints().Handle()) {
+        auto* info = reinterpret_cast<NMTTDISPINFOW*>(lp);
+        TControl* tool = FromHandle(reinterpret_cast<HWND>(hdr->idFrom));
+        info->lpszText = const_cast<wchar_t*>((tool ? tool : this)->hint_.c_str());
+        return true;
+      }
+      TControl* child = FromHandle(hdr->hwndFrom);
+      if (child && child != this && child->Notify(*hdr, result)) return true;
+      break;
+    }
+    case WM_DRAWITEM: {
+      auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+      result = TRUE;
+      if (dis->CtlType == ODT_MENU) return TPopupMenu::OwnerDrawItem(*dis);
+      TControl* child = FromHandle(dis->hwndItem);
+      if (child && child != this && child->DrawItem(*dis)) return true;
+      break;
+    }
+    case WM_MEASUREITEM: {
+      auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+      result = TRUE;
+      if (mis->CtlType == ODT_MENU) return TPopupMenu::OwnerMeasureItem(*mis);
+      // Fixed-height lists ask while they are being created, before their
+      // handle is known: find them by id.
+      TControl* child = ChildById(mis->CtlID);
+      if (child && child->MeasureItem(*mis)) return true;
+      break;
+    }
+    case WM_MENUCHAR:
+      return TPopupMenu::MenuChar(LOWORD(wp), reinterpret_cast<HMENU>(lp), result);
+    case WM_INITMENUPOPUP:
+      TPopupMenu::SubmenuOpening(reinterpret_cast<HMENU>(wp));
+      break;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: {
+      TControl* child = FromHandle(reinterpret_cast<HWND>(lp));
+      if (child && child != this) {
+        if (HBRUSH b = child->ControlColor(reinterpret_cast<HDC>(wp), msg)) {
+          result = reinterpret_cast<LRESULT>(b);
+          return true;
+        }
+      }
+      break;
+    }
+    case WM_HELP:
+      if (HelpContext != 0) {
+        TForm* form = OwnerForm();
+        Application().ShowHelpContext(HelpContext, form ? form->Handle() : nullptr);
+        result = TRUE;
+        return true;
+      }
+      break;
+    case WM_GETOBJECT:
+      if (static_cast<LONG>(lp) == OBJID_CLIENT && AccessibleRole != TAccessibleRole::None) {
+        result = AccessibleObjectResult(*this, wp);
+        if (result > 0) return true;
+      }
+      break;
+    case WM_CONTEXTMENU:
+      // Also for a control below this one that has no menu of its own.
+      if (PopupMenu && (reinterpret_cast<HWND>(wp) == handle_ || IsChild(handle_, reinterpret_cast<HWND>(wp)))) {
+        POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        if (lp == -1) { // from the keyboard: at the control's top left
+          pt = {0, 0};
+          ClientToScreen(handle_, &pt);
+        }
+        PopupMenu->Popup(pt.x, pt.y);
+        return true;
+      }
+      break;
+    case WM_SETFOCUS:
+      if (OnEnter) OnEnter(*this);
+      break;
+    case WM_KILLFOCUS:
+      if (OnExit) OnExit(*this);
+      break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (OnKeyDown) {
+        WORD key = WORD(wp);
+        OnKeyDown(*this, key, TShiftState::Current());
+        if (key == 0) return true;
+      }
+      break;
+    case WM_CHAR:
+      if (OnKeyPress) {
+        wchar_t ch = wchar_t(wp);
+        OnKeyPress(*this, ch);
+        if (ch == 0) return true;
+        if (ch != wchar_t(wp)) {
+          result = DefaultHandler(msg, ch, lp);
+          return true;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  result = 0;
+  return false;
+}
 
 LRESULT TControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT common;
+  if (HandleCommonMessage(msg, wp, lp, common)) return common;
   auto point = [lp] { return TPoint{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}; };
   switch (msg) {
     case WM_ERASEBKGND:
@@ -311,6 +703,8 @@ LRESULT TControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       pressed_ = true;
       SetCapture(handle_);
       Invalidate();
+      // The handlers come last: they may free the control.
+      if (msg == WM_LBUTTONDBLCLK && OnDblClick) OnDblClick(*this);
       if (OnMouseDown) OnMouseDown(*this, TMouseButton::Left, point());
       return 0;
     case WM_RBUTTONDOWN:
@@ -325,21 +719,12 @@ LRESULT TControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (GetCapture() == handle_) ReleaseCapture();
       Invalidate();
       if (OnMouseUp) OnMouseUp(*this, TMouseButton::Left, point());
-      if (wasPressed && Enabled && ClientRect().Contains(point()) && OnClick) OnClick(*this);
+      if (wasPressed && enabled_ && ClientRect().Contains(point()) && OnClick) OnClick(*this);
       return 0;
     }
     case WM_RBUTTONUP:
       if (OnMouseUp) OnMouseUp(*this, TMouseButton::Right, point());
-      return 0;
-    case WM_NOTIFY: {
-      auto* hdr = reinterpret_cast<NMHDR*>(lp);
-      if (hdr->code == TTN_GETDISPINFOW) {
-        auto* info = reinterpret_cast<NMTTDISPINFOW*>(lp);
-        info->lpszText = const_cast<wchar_t*>(Hint.c_str());
-        return 0;
-      }
-      break;
-    }
+      break; // the default handling asks for the context menu
     case WM_CAPTURECHANGED:
       if (pressed_) { pressed_ = false; Invalidate(); }
       return 0;
@@ -358,7 +743,7 @@ TButtonControl::TButtonControl(std::wstring name, TComponent* owner, TControl* p
 void TButtonControl::Paint(HDC dc, const TRect& client) {
   const TSkinLook& look = Skin()->Look(Look);
   bool down = Down || (pressed_ && mouseInside_);
-  TLookState state = down ? TLookState::Down : (mouseInside_ && Enabled) ? TLookState::Hot : TLookState::Normal;
+  TLookState state = down ? TLookState::Down : (mouseInside_ && Enabled()) ? TLookState::Hot : TLookState::Normal;
   TRect inner;
   if (Flat && state == TLookState::Normal) {
     TSkinLook flat = look;
@@ -367,9 +752,7 @@ void TButtonControl::Paint(HDC dc, const TRect& client) {
   } else {
     inner = PaintLook(dc, client, look, state);
   }
-  TColor text = look.Text;
-  if (HasDefaultFontColor) text = DefaultFontColor;
-  if (Font.HasColor) text = Font.Color;
+  TColor text = Font().Color.value_or(DefaultFontColor.value_or(look.Text));
   if (state == TLookState::Down && look.HasTextDown) text = look.TextDown;
   else if (state == TLookState::Hot && look.HasTextHot) text = look.TextHot;
 
@@ -378,7 +761,7 @@ void TButtonControl::Paint(HDC dc, const TRect& client) {
   std::wstring caption = ShowCaption ? Caption() : std::wstring();
   SIZE ts{};
   if (!caption.empty()) {
-    TSelectGuard font(dc, GetSharedFont(Font));
+    TSelectGuard font(dc, GetSharedFont(Font()));
     GetTextExtentPoint32W(dc, caption.c_str(), int(caption.size()), &ts);
   }
   int content = glyph + (glyph && !caption.empty() ? Spacing : 0) + ts.cx;
@@ -396,16 +779,21 @@ void TButtonControl::Paint(HDC dc, const TRect& client) {
 }
 
 void TLabel::Paint(HDC dc, const TRect& client) {
-  TColor face = Color;
-  const TControl* p = Parent();
-  if (p && !p->Look.empty()) {
-    const TSkinLook& look = Skin()->Look(p->Look);
-    face = look.Face.empty() ? face : look.Face.front();
-  } else if (p) {
-    face = p->Color;
+  if (Color()) FillSolid(dc, client, *Color());
+  else PaintBackground(dc, client);
+  PaintText(dc, client, Caption(), Font().Color.value_or(0), Format);
+}
+
+void TBevel::Paint(HDC dc, const TRect& client) {
+  PaintBackground(dc, client);
+  RECT rc = ToRECT(client);
+  switch (Shape) {
+    case TShape::Box: DrawEdge(dc, &rc, EDGE_ETCHED, BF_RECT); break;
+    case TShape::TopLine: DrawEdge(dc, &rc, EDGE_ETCHED, BF_TOP); break;
+    case TShape::BottomLine: DrawEdge(dc, &rc, EDGE_ETCHED, BF_BOTTOM); break;
+    case TShape::LeftLine: DrawEdge(dc, &rc, EDGE_ETCHED, BF_LEFT); break;
+    case TShape::RightLine: DrawEdge(dc, &rc, EDGE_ETCHED, BF_RIGHT); break;
   }
-  FillSolid(dc, client, face);
-  PaintText(dc, client, Caption(), Font.HasColor ? Font.Color : 0, Format);
 }
 
 TTimer::TTimer(std::wstring name, TForm* owner, UINT intervalMs, std::function<void()> onTimer)

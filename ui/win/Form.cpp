@@ -1,7 +1,26 @@
 #include "ui/win/Form.h"
 
+#include <stdexcept>
+
 #include "ui/win/Application.h"
 #include "ui/win/SkinPainter.h"
+#include "ui/win/StdCtrls.h"
+
+namespace {
+
+// Finds the first button below c that pred picks.
+template <typename P>
+TButton* FindButton(const TControl& c, P pred) {
+  for (TControl* child : c.Children()) {
+    if (auto* b = dynamic_cast<TButton*>(child); b && pred(*b)) return b;
+    if (TButton* b = FindButton(*child, pred)) return b;
+  }
+  return nullptr;
+}
+
+bool Usable(const TControl& c) { return c.Handle() && c.Visible() && c.Enabled(); }
+
+} // namespace
 
 TForm::TForm(std::wstring name, std::wstring className)
     : TControl(std::move(name), TComponentKind::Form, nullptr, nullptr), className_(std::move(className)) {
@@ -9,7 +28,7 @@ TForm::TForm(std::wstring name, std::wstring className)
 }
 
 TForm::~TForm() {
-  tooltip_.reset();
+  hints_.Destroy();
   DestroyHandle();
 }
 
@@ -42,7 +61,7 @@ DWORD TForm::WindowStyle() const {
 }
 
 DWORD TForm::WindowExStyle() const {
-  DWORD s = 0;
+  DWORD s = WS_EX_CONTROLPARENT;
   if (StayOnTop) s |= WS_EX_TOPMOST;
   if (ToolWindow || BorderStyle == TBorderStyle::ToolWindow || BorderStyle == TBorderStyle::SizeToolWindow)
     s |= WS_EX_TOOLWINDOW;
@@ -62,16 +81,7 @@ void TForm::Create() {
   FormCreate();
 }
 
-HWND TForm::TooltipWindow() {
-  if (!tooltip_ && Handle())
-    tooltip_.reset(CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSW, nullptr,
-                                   WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr, Application().ModuleHandle(),
-                                   nullptr));
-  // With a width set the tip sizes itself to its text (and wraps very long hints).
-  if (tooltip_) SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, 600);
-  return tooltip_.get();
-}
+HWND TForm::TooltipWindow() { return hints_.Create(Handle()); }
 
 void TForm::SetCaption(const std::wstring& text) { TControl::SetCaption(text); }
 
@@ -86,6 +96,11 @@ void TForm::SetVisible(bool v) {
 
 void TForm::Close() {
   if (closing_) return;
+  // A dialog ends through its modal loop, which asks the form as below.
+  if (modal_) {
+    ModalResult = TModalResult::Cancel;
+    return;
+  }
   if (!FormCloseQuery()) return;
   closing_ = true;
   TCloseAction action = Application().MainForm() == this ? TCloseAction::Free : TCloseAction::Hide;
@@ -96,8 +111,125 @@ void TForm::Close() {
     Application().Terminate();
     return;
   }
-  if (action == TCloseAction::Minimize) ShowWindow(Handle(), SW_MINIMIZE);
-  else Hide();
+  FinishClose(action);
+}
+
+void TForm::FinishClose(TCloseAction action) {
+  switch (action) {
+    case TCloseAction::None: break;
+    case TCloseAction::Minimize: ShowWindow(Handle(), SW_MINIMIZE); break;
+    case TCloseAction::Hide: Hide(); break;
+    case TCloseAction::Free:
+      Hide();
+      Application().ReleaseForm(this);
+      break;
+  }
+}
+
+TModalResult TForm::ShowModal() {
+  if (modal_ || Visible()) throw std::logic_error("a visible form cannot be shown modally");
+  if (!Handle()) Create();
+  // The window that must ignore input meanwhile: the form's owner, else the
+  // form of ours that was active.
+  HWND blocked = OwnerWindow;
+  if (!blocked) {
+    HWND active = GetActiveWindow();
+    if (TControl* c = FromHandle(active); c && c != this && c->Kind() == TComponentKind::Form) blocked = active;
+  }
+  const bool reenable = blocked && IsWindowEnabled(blocked);
+  if (reenable) EnableWindow(blocked, FALSE);
+  modal_ = true;
+  ModalResult = TModalResult::None;
+  Show();
+  SetForegroundWindow(Handle());
+  SetActiveWindow(Handle());
+
+  const TModalClose closer{[this] { return FormCloseQuery(); }, [this](TCloseAction& a) { FormClose(a); }};
+  TCloseAction action = TCloseAction::Hide;
+  while (true) {
+    WPARAM quitCode = 0;
+    const bool quit = !Application().HandleMessage(&quitCode);
+    if (quit) PostQuitMessage(int(quitCode)); // for the loop outside
+    if (ModalLoopEnds(ModalResult, quit || Application().Terminated(), closer, action)) break;
+  }
+  // The owner first, so that it gets the activation back when the form goes.
+  if (reenable) EnableWindow(blocked, TRUE);
+  modal_ = false;
+  FinishClose(action);
+  if (reenable && IsWindowVisible(blocked)) SetActiveWindow(blocked);
+  return ModalResult;
+}
+
+void TForm::AddShortCut(WORD key, TShiftState shift, std::function<void()> handler) {
+  shortCuts_.push_back({key, shift, std::move(handler)});
+}
+
+bool TForm::PreTranslateKey(MSG& m) {
+  if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
+    const TShiftState shift = TShiftState::Current();
+    for (const TShortCut& sc : shortCuts_)
+      if (sc.Key == m.wParam && sc.Shift == shift && sc.Handler) {
+        auto handler = sc.Handler; // the handler may change the list
+        handler();
+        return true;
+      }
+    if (m.wParam == VK_F1 && shift == TShiftState{}) {
+      // Help for the control with the focus; WM_HELP climbs to the form.
+      HWND target = GetFocus();
+      if (!target || (target != Handle() && !IsChild(Handle(), target))) target = m.hwnd;
+      HELPINFO hi{sizeof(hi)};
+      hi.iContextType = HELPINFO_WINDOW;
+      hi.iCtrlId = GetDlgCtrlID(target);
+      hi.hItemHandle = target;
+      hi.dwContextId = GetWindowContextHelpId(target);
+      GetCursorPos(&hi.MousePos);
+      SendMessageW(target, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
+      return true;
+    }
+  }
+  return DialogKeys && Handle() && IsDialogMessageW(Handle(), &m);
+}
+
+TButton* TForm::DefaultButton() const {
+  return FindButton(*this, [](const TButton& b) { return b.Default() && Usable(b); });
+}
+
+TButton* TForm::CancelButton() const {
+  return FindButton(*this, [](const TButton& b) { return b.Cancel && Usable(b); });
+}
+
+void TForm::NextControl(WPARAM wp, LPARAM lp) {
+  HWND target = nullptr;
+  if (LOWORD(lp)) {
+    target = reinterpret_cast<HWND>(wp);
+  } else {
+    HWND focus = GetFocus();
+    if (focus && !IsChild(Handle(), focus)) focus = nullptr;
+    target = GetNextDlgTabItem(Handle(), focus, wp != 0);
+  }
+  if (!target || !IsChild(Handle(), target)) return;
+  ::SetFocus(target);
+  // As in a dialog: an edit reached by the keyboard has its text selected.
+  if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(target, EM_SETSEL, 0, -1);
+}
+
+void TForm::Activated(bool active) {
+  if (!active) {
+    HWND focus = GetFocus();
+    lastFocus_ = focus && IsChild(Handle(), focus) ? focus : nullptr;
+    return;
+  }
+  HWND target = lastFocus_ && IsWindow(lastFocus_) && IsChild(Handle(), lastFocus_) ? lastFocus_ : nullptr;
+  if (!target) {
+    HWND first = GetNextDlgTabItem(Handle(), nullptr, FALSE);
+    if (first && IsChild(Handle(), first) && (GetWindowLongW(first, GWL_STYLE) & WS_TABSTOP)) target = first;
+  }
+  if (target && IsWindowVisible(target) && IsWindowEnabled(target)) ::SetFocus(target);
+}
+
+void TForm::SkinChanged(const std::wstring&) {
+  RealignTree();
+  if (Handle()) RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
 }
 
 UINT_PTR TForm::AddTimer(TTimer* t) {
@@ -122,6 +254,25 @@ LRESULT TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOVE:
       SyncBoundsFromWindow();
       return 0;
+    case WM_ACTIVATE: {
+      LRESULT r = DefaultHandler(msg, wp, lp);
+      if (!HIWORD(wp)) Activated(LOWORD(wp) != WA_INACTIVE);
+      return r;
+    }
+    case WM_NEXTDLGCTL:
+      NextControl(wp, lp);
+      return 0;
+    case DM_GETDEFID:
+      if (TButton* b = DefaultButton()) return MAKELRESULT(GetDlgCtrlID(b->Handle()), DC_HASDEFID);
+      return 0;
+    case WM_COMMAND:
+      // Escape through the dialog keys names no window of ours.
+      if (LOWORD(wp) == IDCANCEL && !FromHandle(reinterpret_cast<HWND>(lp))) {
+        if (TButton* b = CancelButton()) b->Click();
+        else if (modal_) ModalResult = TModalResult::Cancel;
+        return 0;
+      }
+      break;
     default:
       break;
   }
@@ -130,5 +281,5 @@ LRESULT TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 void TForm::Paint(HDC dc, const TRect& client) {
   if (!Look.empty()) PaintLook(dc, client, Skin()->Look(Look), TLookState::Normal);
-  else FillSolid(dc, client, Color);
+  else FillSolid(dc, client, FaceColor());
 }

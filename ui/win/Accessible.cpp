@@ -1,0 +1,130 @@
+#include "ui/win/Accessible.h"
+
+// The interface ids come from this unit: the import library's copy of
+// IID_IAccessible is not usable with mingw-w64.
+#include <initguid.h>
+#include <oleacc.h>
+
+#include <string>
+
+#include "base/win/Handles.h"
+#include "ui/win/Control.h"
+
+namespace {
+
+BSTR ToBstr(const std::wstring& s) { return s.empty() ? nullptr : SysAllocStringLen(s.c_str(), UINT(s.size())); }
+
+bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
+
+// The platform's standard description of the window, with our role, name
+// and description put over it. It keeps only the window's handle, so it
+// outlives the control harmlessly: once the window is gone it answers from
+// the standard object, which then reports the window as gone.
+class TControlAccessible final : public IAccessible {
+public:
+  TControlAccessible(HWND window, LONG role, TComPtr<IAccessible> standard)
+      : window_(window), role_(role), std_(std::move(standard)) {}
+
+  // IUnknown
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    if (!out) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IAccessible) {
+      *out = static_cast<IAccessible*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(InterlockedIncrement(&refs_)); }
+  ULONG STDMETHODCALLTYPE Release() override {
+    LONG n = InterlockedDecrement(&refs_);
+    if (n == 0) delete this;
+    return ULONG(n);
+  }
+
+  // IDispatch: as the standard object has it.
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override { return std_->GetTypeInfoCount(n); }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT i, LCID l, ITypeInfo** t) override { return std_->GetTypeInfo(i, l, t); }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID r, LPOLESTR* n, UINT c, LCID l, DISPID* d) override {
+    return std_->GetIDsOfNames(r, n, c, l, d);
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID d, REFIID r, LCID l, WORD f, DISPPARAMS* p, VARIANT* v, EXCEPINFO* e,
+                                   UINT* a) override {
+    return std_->Invoke(d, r, l, f, p, v, e, a);
+  }
+
+  // IAccessible
+  HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** p) override { return std_->get_accParent(p); }
+  HRESULT STDMETHODCALLTYPE get_accChildCount(long* n) override { return std_->get_accChildCount(n); }
+  HRESULT STDMETHODCALLTYPE get_accChild(VARIANT c, IDispatch** d) override { return std_->get_accChild(c, d); }
+  HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
+    if (!name) return E_POINTER;
+    if (!IsSelf(child) || !IsWindow(window_)) return std_->get_accName(child, name);
+    const int n = GetWindowTextLengthW(window_);
+    std::wstring text(size_t(n) + 1, L'\0');
+    text.resize(size_t(GetWindowTextW(window_, text.data(), n + 1)));
+    *name = ToBstr(text);
+    return *name ? S_OK : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE get_accValue(VARIANT c, BSTR* v) override { return std_->get_accValue(c, v); }
+  HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override {
+    if (!text) return E_POINTER;
+    TControl* control = IsSelf(child) ? TControl::FromHandle(window_) : nullptr;
+    if (!control) return std_->get_accDescription(child, text);
+    *text = ToBstr(control->Hint());
+    return *text ? S_OK : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
+    if (!role) return E_POINTER;
+    if (!IsSelf(child)) return std_->get_accRole(child, role);
+    VariantInit(role);
+    role->vt = VT_I4;
+    role->lVal = role_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_accState(VARIANT c, VARIANT* s) override { return std_->get_accState(c, s); }
+  HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT c, BSTR* h) override { return std_->get_accHelp(c, h); }
+  HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* f, VARIANT c, long* t) override {
+    return std_->get_accHelpTopic(f, c, t);
+  }
+  HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT c, BSTR* k) override {
+    return std_->get_accKeyboardShortcut(c, k);
+  }
+  HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* f) override { return std_->get_accFocus(f); }
+  HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* s) override { return std_->get_accSelection(s); }
+  HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT c, BSTR* a) override {
+    return std_->get_accDefaultAction(c, a);
+  }
+  HRESULT STDMETHODCALLTYPE accSelect(long f, VARIANT c) override { return std_->accSelect(f, c); }
+  HRESULT STDMETHODCALLTYPE accLocation(long* x, long* y, long* w, long* h, VARIANT c) override {
+    return std_->accLocation(x, y, w, h, c);
+  }
+  HRESULT STDMETHODCALLTYPE accNavigate(long d, VARIANT s, VARIANT* e) override { return std_->accNavigate(d, s, e); }
+  HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* c) override { return std_->accHitTest(x, y, c); }
+  HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT c) override { return std_->accDoDefaultAction(c); }
+  HRESULT STDMETHODCALLTYPE put_accName(VARIANT c, BSTR n) override { return std_->put_accName(c, n); }
+  HRESULT STDMETHODCALLTYPE put_accValue(VARIANT c, BSTR v) override { return std_->put_accValue(c, v); }
+
+private:
+  ~TControlAccessible() = default;
+  LONG refs_ = 1;
+  HWND window_;
+  LONG role_;
+  TComPtr<IAccessible> std_;
+};
+
+} // namespace
+
+LRESULT AccessibleObjectResult(TControl& control, WPARAM wp) {
+  HWND w = control.Handle();
+  if (!w) return 0;
+  TComPtr<IAccessible> standard;
+  if (FAILED(CreateStdAccessibleObject(w, OBJID_CLIENT, IID_IAccessible, standard.put_void())) || !standard)
+    return 0;
+  auto* object = new TControlAccessible(w, LONG(control.AccessibleRole), std::move(standard));
+  // The result holds its own reference; ours goes.
+  LRESULT r = LresultFromObject(IID_IAccessible, wp, static_cast<IAccessible*>(object));
+  object->Release();
+  return r > 0 ? r : 0;
+}

@@ -92,10 +92,12 @@ void RestackAbove(HWND desktop) {
   // The windows above the desktop, nearest first: restacked in this order,
   // each ends on top of its band and the order among them stays as it was.
   std::vector<HWND> above;
+  // The desktop's own windows (its tooltip) stay where they are: moving
+  // them would take the desktop along.
   for (HWND w = GetWindow(desktop, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
-    if (IsWindowVisible(w)) above.push_back(w);
+    if (IsWindowVisible(w) && GetWindow(w, GW_OWNER) != desktop) above.push_back(w);
   for (HWND w : above) {
-    UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING;
+    UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING | SWP_NOOWNERZORDER;
     if (GetWindowThreadProcessId(w, nullptr) != GetCurrentThreadId() &&
         !SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 100, nullptr))
       flags |= SWP_ASYNCWINDOWPOS; // a busy program must not stop the shell

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Text.h"
+#include "desktop/JpegScanner.h"
 #include "desktop/PictureScaler.h"
 
 namespace {
@@ -53,11 +54,40 @@ TComPtr<IWICImagingFactory> Factory(const std::wstring& path) {
   return f;
 }
 
+// A JPEG file is read through once before it is decoded: a decoder may fill
+// a cut-off picture with grey and call it whole, or set aside memory for
+// whatever size the header claims.
+void CheckJpegFile(const std::wstring& path) {
+  TFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file) Fail(L"Cannot open file", path, HRESULT_FROM_WIN32(GetLastError()));
+  TJpegScanner scanner;
+  std::vector<std::uint8_t> chunk(64 * 1024);
+  bool first = true;
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file.get(), chunk.data(), DWORD(chunk.size()), &got, nullptr))
+      Fail(L"Cannot read the picture", path, HRESULT_FROM_WIN32(GetLastError()));
+    if (got == 0) break;
+    // Only JPEG files are checked here; other formats go to the decoder.
+    if (first && (got < 2 || chunk[0] != 0xFF || chunk[1] != 0xD8)) return;
+    first = false;
+    scanner.Add(chunk.data(), got);
+    if (scanner.Complete() || !scanner.IsJpeg()) break;
+    if (std::uint64_t(scanner.Width()) * std::uint64_t(scanner.Height()) > kMaxPicturePixels) break;
+  }
+  if (std::uint64_t(scanner.Width()) * std::uint64_t(scanner.Height()) > kMaxPicturePixels)
+    throw EPictureError(L"The picture \"" + path + L"\" is too large (" + std::to_wstring(scanner.Width()) + L" x " +
+                        std::to_wstring(scanner.Height()) + L" pixels).");
+  if (!scanner.IsJpeg() || !scanner.Complete()) Fail(L"Cannot read the picture", path, WINCODEC_ERR_BADSTREAMDATA);
+}
+
 // The first frame of the picture in path, converted to format, and its size.
 TComPtr<IWICBitmapSource> OpenPicture(IWICImagingFactory& factory, const std::wstring& path, REFWICPixelFormatGUID format,
                                       UINT& width, UINT& height) {
   if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
     Fail(L"Cannot open file", path, HRESULT_FROM_WIN32(GetLastError()));
+  CheckJpegFile(path);
   TComPtr<IWICBitmapDecoder> decoder;
   Check(factory.CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
                                           decoder.put()),

@@ -269,6 +269,14 @@ void TfrmDesktop::FormCreate() {
   } catch (const std::exception& e) {
     Application().HandleException(e);
   }
+  PutImageBeneath();
+}
+
+void TfrmDesktop::PutImageBeneath() {
+  // The platform stacks a new child beneath its older siblings; the
+  // wallpaper, made first, must lie beneath the calendar and the tiles.
+  if (imgDesktop.Handle())
+    SetWindowPos(imgDesktop.Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TfrmDesktop::LoadWallpaper() {
@@ -318,8 +326,9 @@ LRESULT TfrmDesktop::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (LOWORD(wp) != WA_INACTIVE) KeepBeneath();
       break;
     case WM_DESKTOP_RESTACK:
-      restacking_ = false;
       if (Visible() && Handle()) RestackAbove(Handle());
+      // What the restacking did to the desktop itself needs no answer.
+      restacking_ = false;
       return 0;
     case WM_DESKTOP_FOLDER_CHANGED:
       if (TFolderWatch* w = wp == 0 ? userWatch_.get() : commonWatch_.get()) w->Taken();
@@ -380,6 +389,8 @@ void TfrmDesktop::pbCalendarPaint(HDC dc) {
 
 void TfrmDesktop::ReadLinks() {
   SaveLinks();
+  // New tiles are made beneath the wallpaper image and come up together
+  // when it goes beneath them at the end.
   try {
     while (!links_.empty()) links_.pop_back(); // the last first
     TWinDesktopFolders folders;
@@ -395,6 +406,7 @@ void TfrmDesktop::ReadLinks() {
   } catch (const std::exception& e) {
     LogLine(L"ReadLinks: " + ExceptionMessage(e));
   }
+  PutImageBeneath();
 }
 
 void TfrmDesktop::SaveLinks() {

@@ -129,6 +129,7 @@ private:
   // ReadLinks now, or as soon as no tile's handler or menu needs its tile.
   void RequestReadLinks();
   void KeepBeneath();
+  void PutImageBeneath();
 
   std::vector<std::unique_ptr<TLink>> links_;
   TTilePlacer placer_;

@@ -216,7 +216,7 @@ TEST_F(Desktop, AWallpaperThatCannotBeReadShowsTheErrorAndThePlainColour) {
         WaitForWindow(TWindowFilter{L"TfrmShowMessTransp", std::nullopt, false, run.Process().Pid(), true});
     ASSERT_TRUE(message);
     EXPECT_TRUE(WaitForChildByTextPrefix(message, L"Error"));
-    EXPECT_TRUE(WaitFor([] { return ScreenPixel(300, 200) == kDesktopColour; })) << Hex(ScreenPixel(300, 200));
+    EXPECT_TRUE(WaitFor([] { return ScreenPixel(600, 450) == kDesktopColour; })) << Hex(ScreenPixel(600, 450));
     EXPECT_TRUE(Tiles(desktop).empty()) << "no icons after the failure";
     EXPECT_FALSE(FileExists(run.PathOf(L"wallpaper\\wallpaper.bmp")));
     if (c.what == std::wstring(L"huge")) SaveScreenshot();

@@ -98,9 +98,9 @@ void RestackAbove(HWND desktop) {
     if (IsWindowVisible(w) && GetWindow(w, GW_OWNER) != desktop) above.push_back(w);
   for (HWND w : above) {
     UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING | SWP_NOOWNERZORDER;
-    if (GetWindowThreadProcessId(w, nullptr) != GetCurrentThreadId() &&
-        !SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 100, nullptr))
-      flags |= SWP_ASYNCWINDOWPOS; // a busy program must not stop the shell
+    // Other threads' windows are restacked without waiting for them: a
+    // program that is busy, or waits for the shell, must not stop it.
+    if (GetWindowThreadProcessId(w, nullptr) != GetCurrentThreadId()) flags |= SWP_ASYNCWINDOWPOS;
     // Wine raises a window on screen only when it enters the top of the
     // z-order: entering the topmost band does that, and leaving it again
     // puts a normal window back at the top of its own band.

@@ -52,6 +52,6 @@ private:
 bool BottomOfZOrderIgnored();
 // Puts every visible top-level window above desktop on screen again, in
 // their z-order, where the platform mapped the desktop over them. Windows
-// of other threads that do not answer at once are restacked without
-// waiting for them.
+// of other threads are restacked without waiting for them; the desktop's
+// own windows (its tooltip) are left where they are.
 void RestackAbove(HWND desktop);

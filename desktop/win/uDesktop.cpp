@@ -322,10 +322,15 @@ LRESULT TfrmDesktop::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (!(flags & SWP_NOZORDER) || (flags & SWP_SHOWWINDOW)) KeepBeneath();
       break;
     }
+    case WM_MOUSEACTIVATE:
+      // A click on the wallpaper or a tile leaves the active program active:
+      // the desktop never comes forward by the mouse.
+      return MA_NOACTIVATE;
     case WM_ACTIVATE:
       if (LOWORD(wp) != WA_INACTIVE) KeepBeneath();
       break;
     case WM_DESKTOP_RESTACK:
+      if (frmTaskbar && frmTaskbar->Log) frmTaskbar->Log->AddDebug(L"DBG restack");
       if (Visible() && Handle()) RestackAbove(Handle());
       // What the restacking did to the desktop itself needs no answer.
       restacking_ = false;
@@ -388,6 +393,7 @@ void TfrmDesktop::pbCalendarPaint(HDC dc) {
 // --- tiles: reading and saving ---
 
 void TfrmDesktop::ReadLinks() {
+  if (frmTaskbar && frmTaskbar->Log) frmTaskbar->Log->AddDebug(L"DBG readlinks");
   SaveLinks();
   // New tiles are made beneath the wallpaper image and come up together
   // when it goes beneath them at the end.

@@ -293,7 +293,7 @@ protected:
 };
 
 TEST_F(DesktopTiles, TilesTakeStoredPlacesTheGridAndTheColumnAndKeepThemAcrossARestart) {
-  HWND desktop = Start(*run_);
+  HWND desktop = Start(*run_, L"/debug");
   ASSERT_TRUE(desktop);
   ASSERT_TRUE(WaitForTile(desktop, L"Help"));
   SaveScreenshot();
@@ -336,6 +336,8 @@ TEST_F(DesktopTiles, TilesTakeStoredPlacesTheGridAndTheColumnAndKeepThemAcrossAR
   for (int x = grab.x; x <= 950; x += 40) MoveTo({x, grab.y});
   MoveTo({950, 500});
   EXPECT_TRUE(WaitFor([&] { return TileOf(desktop, dragged)->Width() == 110; }));
+  ASSERT_TRUE(run_->Process().Running()) << "the shell ended during the drag";
+  ASSERT_TRUE(TileOf(desktop, dragged));
   EXPECT_EQ(TileOf(desktop, dragged)->TopLeft().x, 1024 - 150);
   EXPECT_EQ(TileOf(desktop, dragged)->TopLeft().y, 20 + 30 * 2) << "the column had two tiles";
   Button(MOUSEEVENTF_LEFTUP);

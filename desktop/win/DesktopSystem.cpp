@@ -1,5 +1,6 @@
 #include "desktop/win/DesktopSystem.h"
 
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <vector>
@@ -88,6 +89,18 @@ bool BottomOfZOrderIgnored() {
   return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
+namespace {
+
+// Menus and tooltips come and go on their own and are always on top:
+// restacking one while it closes upsets the platform.
+bool Transient(HWND w) {
+  wchar_t name[32] = {};
+  GetClassNameW(w, name, 32);
+  return !wcscmp(name, L"#32768") || !wcscmp(name, TOOLTIPS_CLASSW);
+}
+
+} // namespace
+
 void RestackAbove(HWND desktop) {
   // The windows above the desktop, nearest first: restacked in this order,
   // each ends on top of its band and the order among them stays as it was.
@@ -95,7 +108,7 @@ void RestackAbove(HWND desktop) {
   // The desktop's own windows (its tooltip) stay where they are: moving
   // them would take the desktop along.
   for (HWND w = GetWindow(desktop, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
-    if (IsWindowVisible(w) && GetWindow(w, GW_OWNER) != desktop) above.push_back(w);
+    if (IsWindowVisible(w) && GetWindow(w, GW_OWNER) != desktop && !Transient(w)) above.push_back(w);
   for (HWND w : above) {
     UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING | SWP_NOOWNERZORDER;
     // Other threads' windows are restacked without waiting for them: a

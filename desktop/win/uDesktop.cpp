@@ -224,6 +224,9 @@ TfrmDesktop::TfrmDesktop() : TForm(L"frmDesktop", L"TfrmDesktop") {
   frmDesktop = this;
   BorderStyle = TBorderStyle::None;
   ToolWindow = true;
+  // An owned window is kept above its owner: the desktop has none, so that
+  // it can go beneath everything.
+  Unowned = true;
   HelpContext = 9;
   SetColor(RGBColor(48, 91, 139));
   SetFont(TFontSpec{L"MS Sans Serif", 8});
@@ -314,9 +317,15 @@ void TfrmDesktop::Resized() {
 LRESULT TfrmDesktop::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_WINDOWPOSCHANGING:
-      // Whatever moves the desktop, it stays beneath every other window.
-      reinterpret_cast<WINDOWPOS*>(lp)->hwndInsertAfter = HWND_BOTTOM;
+    {
+      // Whatever moves or shows the desktop, it goes beneath every other
+      // window (a change that keeps the z-order would keep it where it
+      // was made: on top).
+      auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+      pos->hwndInsertAfter = HWND_BOTTOM;
+      pos->flags &= ~UINT(SWP_NOZORDER);
       break;
+    }
     case WM_WINDOWPOSCHANGED: {
       const UINT flags = reinterpret_cast<const WINDOWPOS*>(lp)->flags;
       if (!(flags & SWP_NOZORDER) || (flags & SWP_SHOWWINDOW)) KeepBeneath();
@@ -330,7 +339,6 @@ LRESULT TfrmDesktop::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (LOWORD(wp) != WA_INACTIVE) KeepBeneath();
       break;
     case WM_DESKTOP_RESTACK:
-      if (frmTaskbar && frmTaskbar->Log) frmTaskbar->Log->AddDebug(L"DBG restack");
       if (Visible() && Handle()) RestackAbove(Handle());
       // What the restacking did to the desktop itself needs no answer.
       restacking_ = false;
@@ -393,7 +401,6 @@ void TfrmDesktop::pbCalendarPaint(HDC dc) {
 // --- tiles: reading and saving ---
 
 void TfrmDesktop::ReadLinks() {
-  if (frmTaskbar && frmTaskbar->Log) frmTaskbar->Log->AddDebug(L"DBG readlinks");
   SaveLinks();
   // New tiles are made beneath the wallpaper image and come up together
   // when it goes beneath them at the end.

@@ -5,6 +5,8 @@
 // accessibility client, and never in front of another program's window.
 #include <gtest/gtest.h>
 
+// The interface ids are defined here: the import library's are not usable.
+#include <initguid.h>
 #include <oleacc.h>
 #include <shlobj.h>
 
@@ -293,7 +295,7 @@ protected:
 };
 
 TEST_F(DesktopTiles, TilesTakeStoredPlacesTheGridAndTheColumnAndKeepThemAcrossARestart) {
-  HWND desktop = Start(*run_, L"/debug");
+  HWND desktop = Start(*run_);
   ASSERT_TRUE(desktop);
   ASSERT_TRUE(WaitForTile(desktop, L"Help"));
   SaveScreenshot();
@@ -429,7 +431,8 @@ TEST_F(DesktopTiles, TheMenuDeletesOnlyShortcutsAndTheFolderWatchFollows) {
   };
   ASSERT_TRUE(chooseDelete(L"notes.txt"));
   ASSERT_TRUE(chooseDelete(L"Mail"));
-  EXPECT_TRUE(WaitFor([&] { return !TileOf(desktop, L"Mail"); }));
+  // The rebuild takes every tile away before it makes them anew.
+  EXPECT_TRUE(WaitFor([&] { return !TileOf(desktop, L"Mail") && TileOf(desktop, L"Help"); }));
   EXPECT_FALSE(FileExists(JoinPath(UserDesktop(), L"Mail.lnk")));
   EXPECT_TRUE(FileExists(JoinPath(UserDesktop(), L"notes.txt")));
   EXPECT_TRUE(TileOf(desktop, L"notes.txt"));
@@ -460,7 +463,18 @@ TEST_F(DesktopTiles, AnAccessibilityClientReadsTheTilesByTheirCaptions) {
     self.lVal = CHILDID_SELF;
     if (v.vt == VT_DISPATCH && v.pdispVal) {
       TComPtr<IAccessible> child;
-      if (SUCCEEDED(v.pdispVal->QueryInterface(IID_IAccessible, child.put_void()))) child->get_accName(self, &name);
+      if (SUCCEEDED(v.pdispVal->QueryInterface(IID_IAccessible, child.put_void()))) {
+        child->get_accName(self, &name);
+        // A child window's frame object may have no name of its own; a
+        // reader then asks the window's client object, as for any window.
+        HWND w = nullptr;
+        TComPtr<IAccessible> client;
+        if ((!name || !*name) && SUCCEEDED(WindowFromAccessibleObject(child.get(), &w)) && w &&
+            SUCCEEDED(AccessibleObjectFromWindow(w, DWORD(OBJID_CLIENT), IID_IAccessible, client.put_void()))) {
+          if (name) SysFreeString(name), name = nullptr;
+          client->get_accName(self, &name);
+        }
+      }
     } else if (v.vt == VT_I4) {
       acc->get_accName(v, &name);
     }

@@ -41,6 +41,11 @@ void LogLine(const std::wstring& line) {
   if (frmTaskbar && frmTaskbar->Log) frmTaskbar->Log->Add(line);
 }
 
+POINT ScreenPoint(HWND w, POINT p) {
+  ClientToScreen(w, &p);
+  return p;
+}
+
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::wstring LanguageName() { return Languages() ? Languages()->Current() : std::wstring(L"English"); }
@@ -82,6 +87,14 @@ void TDesktopImage::PaintPart(HDC dc, const TRect& area) const {
 }
 
 LRESULT TDesktopImage::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  // Mouse input that reached the wallpaper before a pressed tile took the
+  // mouse belongs to that tile's drag.
+  if (TLink* pressed = TLink::Pressed(); pressed && (msg == WM_MOUSEMOVE || msg == WM_LBUTTONUP)) {
+    const POINT at = ScreenPoint(Handle(), {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+    if (msg == WM_MOUSEMOVE) pressed->MouseMoved(at);
+    else pressed->ButtonUp(at);
+    return 0;
+  }
   if (msg == WM_PAINT) {
     // Straight from the screen-sized picture: no buffer of the whole image.
     TPaintDC pdc(Handle());
@@ -157,27 +170,47 @@ void TLink::MouseDown(TMouseButton button, POINT p) {
   }
   if (OnLinkMouseDown) OnLinkMouseDown(*this, button, offset);
   if (button != TMouseButton::Left || !Handle()) return;
-  // The drag itself starts only once the mouse has moved by the threshold.
+  // The drag itself starts only once the mouse has moved by the threshold,
+  // counted from where the button went down: a busy shell may see the
+  // press only after the mouse has left.
   pressed_ = true;
   dragging_ = false;
-  GetCursorPos(&pressedAt_);
+  pressedAt_ = p;
+  ClientToScreen(Handle(), &pressedAt_);
+  pressedLink = this;
   SetCapture(Handle());
+}
+
+TLink* TLink::pressedLink = nullptr;
+
+void TLink::MouseMoved(POINT now) {
+  if (!pressed_) return;
+  if (!dragging_ && DragThresholdPassed({pressedAt_.x, pressedAt_.y}, {now.x, now.y}, GetSystemMetrics(SM_CXDRAG),
+                                        GetSystemMetrics(SM_CYDRAG)))
+    dragging_ = true;
+  if (dragging_ && OnLinkDragMove) OnLinkDragMove(*this, {now.x, now.y});
 }
 
 void TLink::EndDrag(bool dropped) {
   const bool wasDragging = dragging_;
   pressed_ = dragging_ = false;
+  if (pressedLink == this) pressedLink = nullptr;
   if (GetCapture() == Handle()) ReleaseCapture();
   if (!wasDragging || !OnLinkEndDrag) return;
   HWND target = nullptr;
-  POINT p{};
+  POINT p = dropAt_;
   if (dropped) {
-    GetCursorPos(&p);
     target = WindowFromPoint(p);
     if (!TControl::FromHandle(target)) target = nullptr;
     if (target) ScreenToClient(target, &p);
   }
   OnLinkEndDrag(*this, target, p.x, p.y);
+}
+
+void TLink::ButtonUp(POINT at) {
+  MouseMoved(at); // the last move may not have come
+  dropAt_ = at;
+  EndDrag(true);
 }
 
 LRESULT TLink::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -195,18 +228,11 @@ LRESULT TLink::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (OnLinkDblClick) OnLinkDblClick(*this);
       return 0;
     case WM_MOUSEMOVE:
-      if (pressed_) {
-        POINT now;
-        GetCursorPos(&now);
-        if (!dragging_ && DragThresholdPassed({pressedAt_.x, pressedAt_.y}, {now.x, now.y},
-                                              GetSystemMetrics(SM_CXDRAG), GetSystemMetrics(SM_CYDRAG)))
-          dragging_ = true;
-        if (dragging_ && OnLinkDragMove) OnLinkDragMove(*this, {now.x, now.y});
-      }
+      MouseMoved(ScreenPoint(Handle(), p));
       break;
     case WM_LBUTTONUP:
       if (pressed_) {
-        EndDrag(true);
+        ButtonUp(ScreenPoint(Handle(), p));
         return 0;
       }
       break;
@@ -254,6 +280,10 @@ void TfrmDesktop::FormCreate() {
   SetBounds(0, 0, screenW, screenH);
   pbCalendar.SetBounds(Width() - 200, screenH - kCalendarHeight - 7, kCalendarWidth, kCalendarHeight);
   placer_.Reset();
+  // The tiles' menu takes the keyboard through the taskbar: the desktop
+  // itself is never brought forward (under Wine its activation can end the
+  // program on an X error).
+  if (frmTaskbar) pmDesktop.OwnerWindow = frmTaskbar->Handle();
   // A wallpaper that cannot be had ends the start of the desktop here: no
   // restore shortcut, no watching, no tiles. The window itself is shown.
   try {

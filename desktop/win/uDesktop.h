@@ -55,6 +55,9 @@ public:
   };
 
   explicit TLink(TForm* owner);
+  ~TLink() override {
+    if (pressedLink == this) pressedLink = nullptr;
+  }
 
   TLinkIcon Icon;
   TLinkLabel ApplLable;
@@ -79,6 +82,12 @@ public:
 
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
+  // The tile whose left button is down, if any.
+  static TLink* Pressed() { return pressedLink; }
+  // The mouse moved to, or the button went up at, a screen point.
+  void MouseMoved(POINT at);
+  void ButtonUp(POINT at);
+
 protected:
   const wchar_t* WindowClassName() const override { return L"TLink"; }
   void Paint(HDC dc, const TRect& client) override;
@@ -88,6 +97,8 @@ private:
   void EndDrag(bool dropped);
   bool pressed_ = false, dragging_ = false;
   POINT pressedAt_{}; // screen
+  POINT dropAt_{};    // screen
+  static TLink* pressedLink;
 };
 
 class TfrmDesktop : public TForm, private ITileSink {

@@ -37,7 +37,8 @@ set(VSHELL_GEN ${CMAKE_BINARY_DIR}/gen)
 add_custom_command(OUTPUT ${VSHELL_GEN}/v_shell.ico ${VSHELL_GEN}/Taskmgr.ico
   COMMAND python3 ${CMAKE_SOURCE_DIR}/data/tools/make_icons.py ${VSHELL_GEN}
   DEPENDS ${CMAKE_SOURCE_DIR}/data/tools/make_icons.py)
-set_source_files_properties(data/v_shell.rc PROPERTIES OBJECT_DEPENDS "${VSHELL_GEN}/v_shell.ico;${CMAKE_SOURCE_DIR}/data/v_shell.manifest")
+set_source_files_properties(data/v_shell.rc PROPERTIES OBJECT_DEPENDS
+  "${VSHELL_GEN}/v_shell.ico;${CMAKE_SOURCE_DIR}/data/v_shell.manifest;${CMAKE_SOURCE_DIR}/data/help/topics.txt")
 add_executable(v_shell WIN32 startup/win/v_shell_main.cpp data/v_shell.rc)
 target_include_directories(v_shell PRIVATE ${VSHELL_GEN} ${CMAKE_SOURCE_DIR}/data)
 target_link_libraries(v_shell PRIVATE vwin)

@@ -167,6 +167,7 @@ void TfrmTaskbar::FormCreate() {
 
     try {
       Application().HelpFile = ExeFolder() + L"\\help\\v_shell.chm";
+      Application().HelpTopics = HelpTopicsFromResource(L"HELPTOPICS");
     } catch (...) {
       Log->Add(L"Help file assign error");
     }

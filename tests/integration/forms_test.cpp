@@ -267,6 +267,7 @@ TEST(Forms, PopupMenuRunsTheItemChosenByKeysAndGivesBackItsHandles) {
       {"arrows into the submenu", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}, L"menu: &Second"},
       {"mnemonics", {'R', 'F'}, L"menu: &First"},
       {"the default item first", {VK_DOWN, VK_RETURN}, L"menu: &Open"},
+      {"an item drawn by the form, by its mnemonic", {'D'}, L"menu: &Drawn"},
       {"Escape chooses nothing", {VK_ESCAPE}, nullptr},
   };
   bool shot = false;
@@ -293,6 +294,7 @@ TEST(Forms, PopupMenuRunsTheItemChosenByKeysAndGivesBackItsHandles) {
       if (lines[i].rfind(L"menu: ", 0) == 0) chosen = lines[i];
     EXPECT_EQ(chosen, c.chosen ? c.chosen : L"") << c.what;
   }
+  EXPECT_TRUE(demo.Has(L"menu drawn: &Drawn")) << "the draw callback ran";
   const std::wstring after = demo.Ask(kLiveHandles, L"live:");
   EXPECT_EQ(Field(after, L"menus"), Field(before, L"menus")) << before << "\n" << after;
   EXPECT_EQ(Field(after, L"windows"), Field(before, L"windows")) << before << "\n" << after;
@@ -401,6 +403,28 @@ TEST(Forms, F1OpensTheHelpViewerAtTheContextAndWhatIsMissingIsANotice) {
     EXPECT_NE(notice.find(c.notice), std::wstring::npos) << c.what << ": " << notice;
     EXPECT_FALSE(demo.Ask(kTexts, L"texts:").empty()) << c.what << ": the demo goes on";
   }
+}
+
+TEST(Forms, F1OnTheTaskbarOpensTheShellsHelpFileByItsTopicPage) {
+  TShellRun run;
+  ASSERT_TRUE(run.Start());
+  // F1 as the taskbar's queue receives it (the taskbar never takes the focus).
+  Post(run.Taskbar(), WM_KEYDOWN, VK_F1, 0x003B0001);
+  Post(run.Taskbar(), WM_KEYUP, VK_F1, 0xC03B0001);
+  HWND viewer = WaitForWindow(TWindowFilter{L"HH Parent", std::nullopt, false, run.Process().Pid(), true}, 30000);
+  ASSERT_TRUE(viewer) << "no help viewer";
+  EXPECT_EQ(CaptionOf(viewer), L"Velmora Shell help");
+  EXPECT_EQ(GetWindow(viewer, GW_OWNER), run.Taskbar());
+  // The file has no context map: asked by the context number, the viewer
+  // would open at its start page and the shell show a "no topic" notice.
+  // (Which page it shows cannot be read here: this Wine draws no pages.)
+  EXPECT_FALSE(WaitFor([&] {
+    return FindTopWindow(TWindowFilter{L"TfrmShowMessTransp", std::nullopt, false, run.Process().Pid(), true});
+  }, 2000)) << "a notice instead of the topic";
+  EXPECT_FALSE(SaveScreenshot(L"shell_help").empty());
+  Post(viewer, WM_CLOSE);
+  EXPECT_TRUE(WaitForWindowGone(viewer));
+  EXPECT_FALSE(run.LogHas(L"error")) << "nothing logged for help";
 }
 
 TEST(Forms, LanguageFilesReachListLinesComboItemsPagesAndColumns) {

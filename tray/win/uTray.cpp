@@ -343,7 +343,7 @@ void TTray::RemoveLastImage() {
   if (shown_ == 0) return;
   TTrayImage& image = *images_[--shown_];
   image.SetPicture(TBitmap());
-  image.SetHint(std::wstring());
+  image.SetHint(L"");
 }
 
 void TTray::Apply(const TTrayOutcome& outcome) {

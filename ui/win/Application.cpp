@@ -151,7 +151,10 @@ void TApplication::NotifySkinChanged(const std::wstring& skinName) {
 }
 
 bool TApplication::ShowHelpContext(int context, HWND caller) {
-  const THtmlHelp::TResult r = help_.ShowContext(caller ? caller : handle_, HelpFile, context);
+  if (!caller) caller = handle_;
+  const auto topic = HelpTopics.find(context);
+  const THtmlHelp::TResult r = topic != HelpTopics.end() ? help_.ShowTopic(caller, HelpFile, topic->second)
+                                                         : help_.ShowContext(caller, HelpFile, context);
   switch (r) {
     case THtmlHelp::TResult::Shown:
       return true;

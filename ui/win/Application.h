@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/HelpTopics.h"
 #include "ui/win/HtmlHelp.h"
 
 class TForm;
@@ -89,6 +90,9 @@ public:
 
   // The HTML help file (the executable's "\help\v_shell.chm" for the shell).
   std::wstring HelpFile;
+  // The file's page for each help context; a context without one is asked
+  // of the file's own context map.
+  THelpTopics HelpTopics;
   // Opens a topic of the help file in a viewer owned by caller (the form
   // that asked, which gets the activation back when the viewer closes); a
   // missing file, viewer or topic is a notice. True when the viewer shows it.

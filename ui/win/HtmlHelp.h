@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/win/Handles.h"
+#include "ui/HelpTopics.h"
 
 class THtmlHelp {
 public:
@@ -23,12 +24,19 @@ public:
 
   // Opens the topic that the help file maps to context, owned by caller.
   TResult ShowContext(HWND caller, const std::wstring& file, int context);
+  // Opens a page of the help file by its name inside the file.
+  TResult ShowTopic(HWND caller, const std::wstring& file, const std::wstring& page);
   // Closes every viewer window and unloads the library.
   void Close();
 
 private:
   using THtmlHelpW = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
   bool Load();
+  TResult Show(HWND caller, const std::wstring& file, UINT command, const std::wstring& path, DWORD_PTR data);
   TModule module_;
   THtmlHelpW htmlHelp_ = nullptr;
 };
+
+// The help topics built into the executable as a text resource (RCDATA,
+// UTF-8); none when it has no such resource.
+THelpTopics HelpTopicsFromResource(const wchar_t* name);

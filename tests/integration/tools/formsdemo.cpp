@@ -245,6 +245,18 @@ public:
     pmDemo.Items().Add(L"&Check", chosen).Checked = true;
     pmDemo.Items().Add(L"Disabled", chosen).Enabled = false;
     pmDemo.Items().Add(L"E&xit", chosen);
+    // One item drawn by the form, as the start panel draws its menus.
+    pmDemo.Items().Add(L"&Drawn", chosen).OwnerDraw = true;
+    pmDemo.OnDrawItem = [this](TMenuItem& item, HDC dc, const TRect& r, TOwnerDrawState state) {
+      if (state.Selected) PaintGradient(dc, r, {RGBColor(236, 245, 196), RGBColor(202, 222, 132)});
+      else FillSolid(dc, r, RGBColor(242, 242, 242));
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, RGBColor(96, 129, 35));
+      RECT text = {r.Left + 27, r.Top, r.Right, r.Bottom};
+      DrawTextW(dc, item.Caption.c_str(), int(item.Caption.size()), &text, DT_SINGLELINE | DT_VCENTER);
+      if (!menuDrawn_) Log(L"menu drawn: " + item.Caption);
+      menuDrawn_ = true;
+    };
     PopupMenu = &pmDemo;
 
     AddShortCut('D', TShiftState{false, true, false}, [] { Log(L"shortcut: Ctrl+D"); });
@@ -390,6 +402,7 @@ private:
   }
 
   HICON appIcon_ = LoadIconW(nullptr, IDI_APPLICATION);
+  bool menuDrawn_ = false;
   TImageList images_{L"images", this};
 };
 

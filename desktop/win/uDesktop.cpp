@@ -349,16 +349,16 @@ LRESULT TfrmDesktop::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_WINDOWPOSCHANGING:
     {
       // Whatever moves or shows the desktop, it goes beneath every other
-      // window (a change that keeps the z-order would keep it where it
-      // was made: on top).
+      // window; when it is shown it goes there even if the change would
+      // keep the z-order (it was made on top).
       auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
       pos->hwndInsertAfter = HWND_BOTTOM;
-      pos->flags &= ~UINT(SWP_NOZORDER);
+      if (pos->flags & SWP_SHOWWINDOW) pos->flags &= ~UINT(SWP_NOZORDER);
       break;
     }
     case WM_WINDOWPOSCHANGED: {
       const UINT flags = reinterpret_cast<const WINDOWPOS*>(lp)->flags;
-      if (!(flags & SWP_NOZORDER) || (flags & SWP_SHOWWINDOW)) KeepBeneath();
+      if (flags & SWP_SHOWWINDOW) KeepBeneath();
       break;
     }
     case WM_MOUSEACTIVATE:

@@ -8,6 +8,7 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 
@@ -52,7 +53,9 @@ double Median(std::vector<double> v) {
 
 } // namespace
 
-int main() {
+// Argument: the number of rounds (default 5); the machine's load varies from
+// one round to the next, the medians less so.
+int main(int argc, char** argv) {
   // As the session's shell: an anchor window of ours, no explorer.exe.
   TShellRun run(L"bench_startup");
   TTestWindow anchor;
@@ -71,7 +74,7 @@ int main() {
     Post(w, WM_QUERYENDSESSION, 1, 0);
     if (!p.WaitExit(10000)) p.Kill();
   };
-  const int rounds = 3;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   std::vector<double> shellMs, shellMb, oneMs, oneMb, loadedMs, loadedMb;
   for (int i = 0; i < rounds; ++i) {
     auto one = Measure(ToolPath(L"appwin"), L"/caption:One window", ToolsDir(), L"VStandInApp",
@@ -97,6 +100,7 @@ int main() {
   const double t1 = Median(oneMs), t = Median(shellMs), m1 = Median(oneMb), m = Median(shellMb);
   std::printf("one-window program: %7.0f ms to its window, %5.1f MB working set after 5 s\n", t1, m1);
   std::printf("v_shell.exe:        %7.0f ms to its taskbar, %5.1f MB working set after 5 s\n", t, m);
+  std::printf("medians of %d rounds\n", rounds);
   std::printf("ratios: time %.2f x, memory %.2f x (goals: at most 1.5 x and 1.3 x)\n", t / t1, m / m1);
   const double tl = Median(loadedMs), ml = Median(loadedMb);
   std::printf("v_shell.exe with a 1920 x 1080 wallpaper and 100 desktop shortcuts: %7.0f ms, %5.1f MB\n", tl, ml);

@@ -95,6 +95,7 @@ int main() {
     return line;
   };
   const std::wstring handlesBefore = liveHandles();
+  const auto gdiBefore = GdiObjectsOf(run.Process().Pid());
 
   std::printf("task_buttons: %d rounds of %d windows created and destroyed by another process\n", kRounds,
               kPerRound);
@@ -120,6 +121,11 @@ int main() {
                 perEvent / first, perEvent / floor);
   }
   const std::wstring handlesAfter = liveHandles();
+  // The platform's own table of the shell's GDI objects, which sees raw
+  // handles the shell's counts miss (the first round grew the system's DC cache).
+  const auto gdiAfter = GdiObjectsOf(run.Process().Pid());
+  std::printf("  GDI objects by type before: %s\n                     after:  %s\n", GdiText(gdiBefore).c_str(),
+              GdiText(gdiAfter).c_str());
   std::printf("  before: %ls\n  after:  %ls\n  %s\n", handlesBefore.c_str(), handlesAfter.c_str(),
               !handlesBefore.empty() && handlesBefore == handlesAfter ? "live handles back where they started"
                                                                       : "LIVE HANDLES DIFFER");

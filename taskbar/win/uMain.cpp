@@ -381,6 +381,9 @@ LRESULT TfrmTaskbar::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
         reassertingTopmost_ = false;
+        // The change under way would still carry the bar down (or out of
+        // the band, the bar being in it while this runs): it stays on top.
+        pos->hwndInsertAfter = HWND_TOPMOST;
       }
       break;
     }

@@ -1,5 +1,7 @@
 // Hostile clock patterns and Windows pictures: compiling and formatting must
-// never crash, hang or exceed the length limit.
+// never crash, hang or exceed the length limit; a result depends on nothing
+// but the pattern, the settings and the time (not on the buffer's earlier
+// text), an empty pattern is "c", and quoted text comes out as written.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,10 +36,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.ShortDateFormat = text.substr(cut + 1);
     settings.LongTimeFormat = PictureToPattern(settings.ShortDateFormat);
   }
-  std::wstring out;
+  // A buffer that still holds an earlier text, as the clock's does.
+  std::wstring out(300, L'#');
   TDateTimePattern compiled(pattern, settings);
   compiled.Format(t, out);
   if (out.size() > TDateTimePattern::MaxLength) std::abort();
+  // The result depends on the pattern, the settings and the time alone.
+  if (out != FormatDateTime(pattern, t, settings) || out != compiled.Format(t)) std::abort();
+  if (pattern.empty() && out != FormatDateTime(L"c", t, settings)) std::abort();
+
+  // Quoted text comes out as it is written.
+  std::wstring literal;
+  for (wchar_t c : pattern)
+    if (c != L'"') literal.push_back(c);
+  if (!literal.empty() &&
+      FormatDateTime(L"\"" + literal + L"\"", t, settings) != literal.substr(0, TDateTimePattern::MaxLength))
+    std::abort();
+
   TDateTimePattern(PictureToPattern(pattern, L'.', L':'), settings).Format(t, out);
   if (out.size() > TDateTimePattern::MaxLength) std::abort();
   return 0;

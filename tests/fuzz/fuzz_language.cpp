@@ -1,10 +1,14 @@
 // Hostile language files: whatever the file holds, reading it, translating
-// a form and looking up messages must never crash.
+// a form and looking up messages must never crash, and a translation never
+// touches a component that no entry of the form's section names.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
+#include "base/Text.h"
 #include "settings/Languages.h"
 
 namespace {
@@ -28,6 +32,17 @@ public:
   wchar_t accel = 0;
   double ratio = 0;
   std::vector<std::wstring> items{L"a", L"b", L"c"};
+
+  // Everything a translation can set, with the number as its bits (a NaN
+  // written there counts as a change too).
+  std::wstring Values() const {
+    std::wstring v = caption + L'\n' + std::to_wstring(width) + L'\n' + accel + L'\n';
+    std::uint64_t bits;
+    std::memcpy(&bits, &ratio, sizeof bits);
+    v += std::to_wstring(bits);
+    for (const std::wstring& item : items) v += L'\n' + std::to_wstring(item.size()) + L':' + item;
+    return v;
+  }
 
 private:
   template <class T> void Reg(const wchar_t* name, TPropKind kind, T* field) {
@@ -66,7 +81,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TControl a(L"lbHelp", TComponentKind::ListBox, &form), b(L"bbStart", TComponentKind::SkinButton, &form),
       c(L"gbSkins", TComponentKind::GroupBox, &form), d(L"edName", TComponentKind::SkinEdit, &form);
   TLanguages languages(store, L"L", L"cfg", [&] { return std::vector<TComponent*>{&form}; });
+
+  // Components that some entry of the section may name: the part of its key
+  // before the first "." or "(" (more than the rules reach, never less).
+  const TLangSection section = SplitSectionLines(store.ReadSectionValues(languages.FileName(), L"frm"));
+  auto named = [&](const TControl& c) {
+    for (const TLangEntry& e : section)
+      if (SameText(e.Key.substr(0, e.Key.find_first_of(L".(")), c.Name())) return true;
+    return false;
+  };
+  const TControl* const components[] = {&a, &b, &c, &d};
+  std::vector<std::wstring> before;
+  for (const TControl* x : components) before.push_back(x->Values());
   languages.TranslateAllForms();
+  for (size_t i = 0; i < std::size(components); ++i)
+    if (!named(*components[i]) && components[i]->Values() != before[i]) std::abort();
   for (const TLangEntry& e : SplitSectionLines(store.ReadSectionValues(L"L\\English.lng", L"Messages"))) {
     (void)languages.GetLangMessage(e.Key);
     (void)FormatLangText(e.Value, {L"config"});

@@ -493,22 +493,6 @@ TEST(Forms, PropertiesActOnTheLiveWindowAndTheSystemImageListIsOnlyBorrowed) {
 
 namespace {
 
-// The clock: the button of the clock panel at the right end of the bar.
-HWND ClockButton(HWND bar) {
-  RECT br = RectOf(bar);
-  struct TFind { RECT br; HWND found = nullptr; } f{br};
-  EnumChildWindows(bar, [](HWND w, LPARAM lp) -> BOOL {
-    auto* f = reinterpret_cast<TFind*>(lp);
-    RECT r = RectOf(w);
-    if (r.left >= f->br.right - 92 + 4 && r.right - r.left == 84 && r.bottom - r.top == 19) {
-      f->found = w;
-      return FALSE;
-    }
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&f));
-  return f.found;
-}
-
 struct TAccessibleView {
   std::wstring Name;
   LONG Role = 0;

@@ -51,12 +51,8 @@ protected:
     return n;
   }
   // Everything the shell was sent before this has been handled once this
-  // returns: an event posted after it comes back as a debug line.
-  void Flush() {
-    const int before = Count(L"ShellHookMessage");
-    Post(run_.Taskbar(), WM_TRAP_SHELLEVENT, 0, 3);
-    ASSERT_TRUE(WaitFor([&] { return Count(L"ShellHookMessage") > before; }));
-  }
+  // returns: keys reach it as posted messages, in order.
+  void Flush() { ASSERT_TRUE(run_.Flush()); }
   std::vector<HWND> StartedByHotKey() const {
     return FindTopWindows(TWindowFilter{L"VStandInApp", std::wstring(L"Started by hot key")});
   }
@@ -79,16 +75,16 @@ TEST_F(HotKeys, WindowsKeyAloneOpensTheStartPanelOnceAtRelease) {
   EXPECT_TRUE(run_.WaitForLog(L"Begin of first main panel showing")) << "the Start button's own path";
 
   // Held down with auto-repeat: nothing until the release.
-  KeyDown(VK_RWIN);
-  KeyDown(VK_RWIN);
-  KeyDown(VK_RWIN);
+  ASSERT_TRUE(KeyDown(VK_RWIN));
+  ASSERT_TRUE(KeyDown(VK_RWIN));
+  ASSERT_TRUE(KeyDown(VK_RWIN));
   Flush();
   EXPECT_EQ(Count(opened), 1);
-  KeyUp(VK_RWIN);
+  ASSERT_TRUE(KeyUp(VK_RWIN));
   EXPECT_TRUE(WaitFor([&] { return Count(opened) == 2; }));
 
   // Shift alone opens nothing.
-  TapKey(VK_SHIFT);
+  ASSERT_TRUE(TapKey(VK_SHIFT));
   Flush();
   EXPECT_EQ(Count(opened), 2);
 }
@@ -104,11 +100,11 @@ TEST_F(HotKeys, WindowsRAndWindowsPauseLaunchOnceEach) {
   Post(dialog, WM_COMMAND, IDCANCEL);
   ASSERT_TRUE(WaitForWindowGone(dialog));
 
-  KeyDown(VK_LWIN);
-  KeyDown(VK_PAUSE);
-  KeyDown(VK_PAUSE); // auto-repeat
-  KeyUp(VK_PAUSE);
-  KeyUp(VK_LWIN);
+  ASSERT_TRUE(KeyDown(VK_LWIN));
+  ASSERT_TRUE(KeyDown(VK_PAUSE));
+  ASSERT_TRUE(KeyDown(VK_PAUSE)); // auto-repeat
+  ASSERT_TRUE(KeyUp(VK_PAUSE));
+  ASSERT_TRUE(KeyUp(VK_LWIN));
   auto properties = [] { return FindTopWindows(TWindowFilter{L"VStandInApp", std::wstring(L"System properties")}); };
   EXPECT_TRUE(WaitFor([&] { return properties().size() == 1; }, 10000)) << "sysdm.cpl opened";
   Flush();

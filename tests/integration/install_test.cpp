@@ -88,7 +88,8 @@ TEST(Install, SilentInstallRunsTheShellAndSilentUninstallGivesTheSessionBack) {
   const std::wstring log = JoinPath(dir, L"v_shell.log");
   EXPECT_TRUE(WaitFor([&] {
     auto text = ReadAnsiText(log);
-    return text && text->find(L"Set default shell: ") != std::wstring::npos;
+    // "... done" follows once both registry values are written.
+    return text && text->find(L"Set default shell: " + JoinPath(dir, L"v_shell.exe") + L"... done") != std::wstring::npos;
   }));
   const std::wstring registered = L"\"" + JoinPath(dir, L"v_shell.exe") + L"\"";
   ASSERT_EQ(RegReadString(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell"), registered);

@@ -4,6 +4,9 @@
 
 #include <shobjidl.h>
 
+#include <chrono>
+#include <future>
+
 #include "shellintegration/win/ShellUtilsWin.h"
 #include "testbench/Bench.h"
 
@@ -32,11 +35,14 @@ TEST(ShellUtils, CaptionNeverBlocksAndEmptyReadsAsQuestionMarks) {
 
   o.Caption = L"A caption of some length";
   TTestWindow named(o);
-  named.Hang();
-  ULONGLONG start = GetTickCount64();
-  EXPECT_EQ(GetWindowCaption(named.Handle()), L"A caption of some length");
-  EXPECT_LT(GetTickCount64() - start, 1000u) << "a hung window must not stall the caption read";
+  ASSERT_TRUE(named.Hang());
+  // Read on a thread of its own: a read that waits for the window would wait
+  // until it is resumed.
+  auto read = std::async(std::launch::async, [&] { return GetWindowCaption(named.Handle()); });
+  const bool done = read.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
   named.Resume();
+  EXPECT_TRUE(done) << "a hung window must not stall the caption read";
+  EXPECT_EQ(read.get(), L"A caption of some length");
 }
 
 TEST(ShellUtils, ModuleNameOfWindowsOfThisAndOtherProcesses) {

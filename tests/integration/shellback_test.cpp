@@ -19,27 +19,8 @@ const std::array<const wchar_t*, 5> kNames = {L"ActiveTitle", L"GradientActiveTi
                                               L"HilightText"};
 const std::array<int, 5> kSlots = {COLOR_ACTIVECAPTION, COLOR_GRADIENTACTIVECAPTION, COLOR_CAPTIONTEXT,
                                    COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT};
-using TColors = std::array<COLORREF, 5>;
+using TColors = decltype(TSessionState::Colors);
 
-struct TSessionState {
-  TColors Colors{};
-  int Arrange = -1; // of minimised windows
-};
-
-// As a fresh process sees them: Wine keeps these per process once read, so
-// our own GetSysColor would not show what the restore tool changed.
-TSessionState SessionState() {
-  TSessionState s;
-  std::wstring out = JoinPath(L"C:\\vtest", L"session-state.txt");
-  DeleteFileW(out.c_str());
-  TProcess q = TProcess::Start(ToolPath(L"sysquery"), L"\"" + out + L"\"");
-  if (!q.WaitExit() || q.ExitCode() != 0u) return s;
-  std::vector<std::wstring> lines = ReadAnsiLines(out);
-  if (lines.empty()) return s;
-  swscanf(lines[0].c_str(), L"%lu %lu %lu %lu %lu %d", &s.Colors[0], &s.Colors[1], &s.Colors[2], &s.Colors[3],
-          &s.Colors[4], &s.Arrange);
-  return s;
-}
 void SetSessionColors(const TColors& c) { SetSysColors(int(c.size()), kSlots.data(), c.data()); }
 
 std::wstring ColorText(COLORREF c) {
@@ -65,9 +46,7 @@ public:
     for (size_t i = 0; i < kNames.size(); ++i) registry_[i] = RegReadString(HKEY_CURRENT_USER, kColors, kNames[i]);
     shellLM_ = RegReadString(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell");
     shellCU_ = RegReadString(HKEY_CURRENT_USER, kWinlogon, L"Shell");
-    metrics_.cbSize = sizeof metrics_;
-    SystemParametersInfoW(SPI_GETMINIMIZEDMETRICS, sizeof metrics_, &metrics_, 0);
-    metrics_.iArrange = state.Arrange;
+    arrange_ = state.Arrange;
   }
   ~TSessionGuard() {
     for (HWND w : StandInExplorers()) TerminatePid(DescribeWindow(w).Pid);
@@ -76,7 +55,7 @@ public:
     for (size_t i = 0; i < kNames.size(); ++i) Put(HKEY_CURRENT_USER, kColors, kNames[i], registry_[i]);
     Put(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell", shellLM_);
     Put(HKEY_CURRENT_USER, kWinlogon, L"Shell", shellCU_);
-    SystemParametersInfoW(SPI_SETMINIMIZEDMETRICS, sizeof metrics_, &metrics_, SPIF_UPDATEINIFILE);
+    if (arrange_ >= 0) SetMinimizedArrangement(arrange_);
     DeleteFileW(DesktopLink().c_str());
   }
 
@@ -88,7 +67,7 @@ private:
   TColors colors_;
   std::array<std::optional<std::wstring>, 5> registry_;
   std::optional<std::wstring> shellLM_, shellCU_;
-  MINIMIZEDMETRICS metrics_{};
+  int arrange_ = -1;
 };
 
 // The run folder as the restore tool expects it: saved colours and the
@@ -127,8 +106,10 @@ TEST(Shellback, EndsTheRunningShellAndGivesTheSessionBack) {
   TSessionGuard guard;
   TShellRun shell;
   Prepare(shell, kSaved);
+  ASSERT_TRUE(SetMinimizedArrangement(ARW_TOPLEFT | ARW_UP));
   ASSERT_TRUE(shell.Start());
-  ASSERT_TRUE(shell.WaitForLog(L"Run on Windows start"));
+  ASSERT_TRUE(shell.WaitForLog(L"Result of setting keyboard hook"));
+  ASSERT_NE(SessionState().Arrange & ARW_HIDE, 0) << "the shell hides minimised windows";
 
   EXPECT_EQ(RunShellback(shell), 0u);
   ASSERT_TRUE(shell.Process().WaitExit(10000)) << "the end-of-session query ends the shell";
@@ -172,7 +153,8 @@ TEST(Shellback, RoundTripFromAStandardShellSessionBackToIt) {
   TShellOptions o;
   o.Mode = TShellStart::UnderExplorer;
   ASSERT_TRUE(shell.Start(o));
-  ASSERT_TRUE(shell.WaitForLog(L"Set default shell: "));
+  // The line gets its "... done" once both registry values are written.
+  ASSERT_TRUE(shell.WaitForLog(L"Set default shell: " + shell.ExePath() + L"... done"));
   EXPECT_EQ(shell.Ini(L"WinSettings", L"ActiveTitle"), std::to_wstring(before[0]));
   EXPECT_EQ(shell.Ini(L"WinSettings", L"HilightText"), std::to_wstring(before[4]));
   const std::wstring registered = L"\"" + shell.ExePath() + L"\"";

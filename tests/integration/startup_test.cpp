@@ -20,6 +20,18 @@ void Answer(HWND box, int id) {
   Post(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(button));
 }
 
+// The arrangement of minimised windows, put back when the test ends.
+class TArrangementGuard {
+public:
+  TArrangementGuard() : arrange_(SessionState().Arrange) {}
+  ~TArrangementGuard() {
+    if (arrange_ >= 0) SetMinimizedArrangement(arrange_);
+  }
+
+private:
+  int arrange_;
+};
+
 // An old log in the shell's own format, as a previous run leaves it.
 std::wstring OldLog(const std::wstring& lines) {
   return L"   *** Velmora Shell Replacement log - 1/1/2026 ***\r\n\r\n" + lines;
@@ -28,9 +40,12 @@ std::wstring OldLog(const std::wstring& lines) {
 } // namespace
 
 TEST(Startup, FreshStartLogsTheSpineAndRefusesASecondInstance) {
+  TArrangementGuard arrangement;
+  ASSERT_TRUE(SetMinimizedArrangement(ARW_TOPLEFT | ARW_UP));
   TShellRun run;
   ASSERT_TRUE(run.Start());
   ASSERT_TRUE(run.WaitForLog(L"... done"));
+  EXPECT_EQ(SessionState().Arrange, ARW_TOPLEFT | ARW_UP | ARW_HIDE) << "minimised windows hidden, as by a shell";
   auto lines = run.LogLines();
   ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines[0].rfind(L"   *** Velmora Shell Replacement log - ", 0), 0u);
@@ -90,11 +105,20 @@ TEST(Startup, SuspiciousOldLogBringsTheRestoreOfferAndYesGivesTheSessionBack) {
   EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, kWinlogon, L"Shell"), L"explorer.exe");
   EXPECT_TRUE(WaitFor([] { return !StandardExplorers().empty(); }, 10000)) << "explorer started from the Windows folder";
   EXPECT_TRUE(FindTopWindows(TWindowFilter{TShellRun::kExplorerClass}).empty()) << "the planted explorer.exe ran";
-  // The rest of the start-up is skipped: no clock.
-  HWND bar = WaitForWindow(TWindowFilter{L"TfrmTaskbar"}, 10000);
+  // The rest of the start-up is skipped: no registration as the shell, no
+  // tray host, and no clock (whose first tick would also show the desktop).
+  const DWORD pid = run.Process().Pid();
+  HWND bar = WaitForWindow(TWindowFilter{L"TfrmTaskbar", std::nullopt, false, pid}, 10000);
   ASSERT_TRUE(bar);
+  ASSERT_TRUE(run.WaitForLog(L"WMDisplayChange", 10000)) << "the other forms are made and the bar is placed";
   EXPECT_FALSE(run.LogHas(L"Set default shell: " + run.ExePath()));
-  for (DWORD pid : ProcessesByName(L"explorer.exe")) TerminatePid(pid);
+  EXPECT_FALSE(FindTopWindow(TWindowFilter{L"Shell_TrayWnd", std::nullopt, false, pid}));
+  HWND clock = ClockButton(bar);
+  ASSERT_TRUE(clock);
+  // The clock ticks twice a second: four ticks' time without a caption.
+  EXPECT_FALSE(WaitFor([&] { return !CaptionOf(clock).empty(); }, 2000)) << CaptionOf(clock);
+  EXPECT_FALSE(FindTopWindow(TWindowFilter{L"TfrmDesktop", std::nullopt, false, pid, true}));
+  for (DWORD explorer : ProcessesByName(L"explorer.exe")) TerminatePid(explorer);
 }
 
 TEST(Startup, NoRestoreOfferWhenTheOldLogEndedWellOrReachedTheStartPanel) {
@@ -113,6 +137,8 @@ TEST(Startup, NoRestoreOfferWhenTheOldLogEndedWellOrReachedTheStartPanel) {
 }
 
 TEST(Startup, UnderExplorerSavesWorkAreaAndColoursAndNeverAsks) {
+  TArrangementGuard arrangement;
+  ASSERT_TRUE(SetMinimizedArrangement(ARW_TOPLEFT | ARW_UP));
   TShellRun run;
   ASSERT_TRUE(run.SeedText(L"v_shell.log", OldLog(L"10:00:00 Run on Windows start\r\n")));
   RECT wa{};
@@ -132,6 +158,7 @@ TEST(Startup, UnderExplorerSavesWorkAreaAndColoursAndNeverAsks) {
   EXPECT_EQ(run.Ini(L"WinSettings", L"TitleText"), std::to_wstring(GetSysColor(COLOR_CAPTIONTEXT)));
   EXPECT_EQ(run.Ini(L"WinSettings", L"Hilight"), std::to_wstring(GetSysColor(COLOR_HIGHLIGHT)));
   EXPECT_EQ(run.Ini(L"WinSettings", L"HilightText"), std::to_wstring(GetSysColor(COLOR_HIGHLIGHTTEXT)));
+  EXPECT_EQ(SessionState().Arrange, ARW_TOPLEFT | ARW_UP) << "minimised windows are the standard shell's business";
 }
 
 TEST(Startup, AsTheShellWinSettingsStaysAsItWas) {
@@ -153,6 +180,7 @@ TEST(Startup, AnUnwritableDataFolderLeavesTheStandardShellRunning) {
   TShellOptions o;
   o.Mode = TShellStart::UnderExplorer;
   o.WaitForTaskbar = false;
+  o.WritesLog = false;
   ASSERT_TRUE(run.Start(o));
   HWND box = FindRestoreQuestion(run.Process().Pid(), 15000);
   ASSERT_TRUE(box) << "the user is not told";

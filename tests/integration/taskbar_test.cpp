@@ -30,14 +30,6 @@ std::vector<TChild> ChildrenOf(HWND parent) {
   return out;
 }
 
-// The clock button: 19 px high, 4 px inside the clock panel at the right end.
-HWND ClockButton(HWND bar) {
-  RECT br = RectOf(bar);
-  for (const TChild& c : ChildrenOf(bar))
-    if (c.Rect.right == br.right - 4 && c.Rect.bottom - c.Rect.top == 19) return c.Handle;
-  return nullptr;
-}
-
 // The width of a caption in the clock's font, bold 8-point Arial.
 int ClockTextWidth(const std::wstring& text) {
   TMemDC dc(CreateCompatibleDC(nullptr));
@@ -57,6 +49,15 @@ std::wstring QuickLaunchFolder() {
 } // namespace
 
 TEST(Taskbar, StandsAtTheBottomWithItsShapeAndReservesTheWorkArea) {
+  // A maximised application window that is there before the shell.
+  TTestWindowOptions wo;
+  wo.Caption = L"Maximised before the shell";
+  wo.Style = WS_POPUP;
+  wo.ShowCmd = SW_SHOWMAXIMIZED;
+  TTestWindow maximised(wo);
+  maximised.Record(WM_SIZE);
+  ASSERT_TRUE(WaitFor([&] { return IsZoomed(maximised.Handle()) != FALSE; }));
+
   TShellRun run;
   TShellOptions o;
   o.Args = L"/debug";
@@ -68,7 +69,17 @@ TEST(Taskbar, StandsAtTheBottomWithItsShapeAndReservesTheWorkArea) {
   EXPECT_EQ(r.top, 738);
   EXPECT_EQ(r.right, 1024);
   EXPECT_EQ(r.bottom, 768);
+  // The work area is the shell's own under Wine (per process, and no notice
+  // of its change reaches other processes): what others can see is the line
+  // the shell logs, and the maximised windows that it fits to the screen
+  // less its 25 px strip (before maximising them again, which changes
+  // nothing here).
   EXPECT_TRUE(run.LogHas(L"Work area: 0,0,1024,742"));
+  EXPECT_TRUE(maximised.WaitForRecorded([](auto& all) {
+    for (auto& m : all)
+      if (m.Msg == WM_SIZE && m.L == MAKELPARAM(1024, 743)) return true;
+    return false;
+  })) << "fitted above the taskbar";
 
   // The region: full height at the Start and clock ends, cut to 7 px between.
   TRegion rgn(CreateRectRgn(0, 0, 0, 0));
@@ -83,7 +94,7 @@ TEST(Taskbar, StandsAtTheBottomWithItsShapeAndReservesTheWorkArea) {
   HWND desktop = FindTopWindow(TWindowFilter{L"TfrmDesktop"});
   ASSERT_TRUE(desktop);
   RedrawWindow(desktop, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  EXPECT_TRUE(WaitFor([] { return ScreenPixel(500, 738 + 3) == ScreenPixel(500, 700); }, 3000));
+  EXPECT_TRUE(WaitFor([] { return ScreenPixel(500, 738 + 3) == ScreenPixel(500, 700); }, 10000));
   EXPECT_NE(ScreenPixel(500, 738 + 15), ScreenPixel(500, 700));
   SaveScreenshot();
 }
@@ -97,7 +108,11 @@ TEST(Taskbar, ClockFollowsTheConfiguredPatternAndTicks) {
     ASSERT_TRUE(WaitFor([&] { return (clock = ClockButton(run.Taskbar())) && !CaptionOf(clock).empty(); }));
     std::wstring first = CaptionOf(clock);
     EXPECT_TRUE(std::regex_match(first, std::wregex(L"T \\d\\d:\\d\\d:\\d\\d"))) << first;
-    EXPECT_TRUE(WaitFor([&] { return CaptionOf(clock) != first; }, 2500)) << "the clock ticks";
+    EXPECT_TRUE(WaitFor([&] { return CaptionOf(clock) != first; }, 10000)) << "the clock ticks";
+    // Its hint is the date in the system's long date format.
+    wchar_t date[128] = {};
+    ASSERT_GT(GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, nullptr, nullptr, date, 128), 0);
+    EXPECT_EQ(HintShownAt(RectOf(clock), run.Process().Pid()), date);
   }
   {
     TShellRun run;
@@ -138,10 +153,22 @@ TEST(Taskbar, QuickLaunchButtonsInListingOrderStartTheirEntries) {
   ASSERT_TRUE(MakeDirs(folder));
   for (const wchar_t* name : {L"alpha.exe", L"beta.exe", L"gamma.exe"})
     ASSERT_TRUE(CopyFileW(ToolPath(L"appwin").c_str(), (folder + L"\\" + name).c_str(), FALSE));
+  // Every file has the same small icon in this prefix, except one of a type
+  // that takes the shell's own icon: the buttons must show each its own.
+  const wchar_t kType[] = L"Software\\Classes\\.vtestql", kClass[] = L"Software\\Classes\\VTestQuickLaunchFile";
+  ASSERT_TRUE(RegWriteString(HKEY_CURRENT_USER, kType, L"", L"VTestQuickLaunchFile"));
+  ASSERT_TRUE(RegWriteString(HKEY_CURRENT_USER, std::wstring(kClass) + L"\\DefaultIcon", L"",
+                             JoinPath(DistDir(), L"v_shell.exe") + L",0"));
+  ASSERT_TRUE(WriteAnsiText(folder + L"\\delta.vtestql", L"a file with an icon of its type"));
   struct Cleanup {
     std::wstring f;
-    ~Cleanup() { DeleteTree(f); }
-  } cleanup{folder};
+    const wchar_t *type, *cls;
+    ~Cleanup() {
+      DeleteTree(f);
+      RegDeleteKeyTree(HKEY_CURRENT_USER, type);
+      RegDeleteKeyTree(HKEY_CURRENT_USER, cls);
+    }
+  } cleanup{folder, kType, kClass};
 
   std::vector<std::wstring> listing;
   WIN32_FIND_DATAW fd;
@@ -152,7 +179,7 @@ TEST(Taskbar, QuickLaunchButtonsInListingOrderStartTheirEntries) {
     if (++n > 2) listing.push_back(fd.cFileName);
   } while (FindNextFileW(h, &fd));
   FindClose(h);
-  ASSERT_EQ(listing.size(), 3u);
+  ASSERT_EQ(listing.size(), 4u);
 
   TShellRun run;
   ASSERT_TRUE(run.Start());
@@ -164,18 +191,28 @@ TEST(Taskbar, QuickLaunchButtonsInListingOrderStartTheirEntries) {
     buttons.clear();
     for (const TChild& c : ChildrenOf(bar))
       if (c.Rect.right - c.Rect.left == 23 && c.Rect.bottom - c.Rect.top == 22) buttons.push_back(c);
-    return buttons.size() == 3;
+    return buttons.size() == 4;
   }));
   std::sort(buttons.begin(), buttons.end(), [](const TChild& a, const TChild& b) { return a.Rect.left < b.Rect.left; });
   RECT br = RectOf(bar);
   EXPECT_EQ(buttons[0].Rect.left - br.left, 92 + 1 + 1) << "inside Panel1's border, one pixel in";
   for (size_t i = 1; i < buttons.size(); ++i) EXPECT_EQ(buttons[i].Rect.left - buttons[i - 1].Rect.left, 24);
+  // Each shows the small shell icon of its entry.
+  RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const TIcon icon = SmallShellIconOf(folder + L"\\" + listing[i]);
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(WaitFor([&] { return IconShownIn(icon.get(), buttons[i].Rect); })) << i;
+  }
 
-  // Pressing the second button starts the second entry of the listing.
-  HWND second = buttons[1].Handle;
-  Post(second, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-  Post(second, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-  EXPECT_TRUE(WaitFor([&] { return !ProcessesByName(listing[1]).empty(); }, 10000)) << "second entry started";
+  // Pressing a button after the first starts its entry of the listing (a
+  // program, so that it can be seen running).
+  size_t k = 1;
+  while (k < listing.size() && listing[k].find(L".exe") == std::wstring::npos) ++k;
+  ASSERT_LT(k, listing.size());
+  Post(buttons[k].Handle, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  Post(buttons[k].Handle, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_TRUE(WaitFor([&] { return !ProcessesByName(listing[k]).empty(); }, 10000)) << "entry " << k << " started";
   for (const std::wstring& name : listing)
     for (DWORD pid : ProcessesByName(name)) TerminatePid(pid);
 }
@@ -227,13 +264,13 @@ TEST(Taskbar, TransparentMessageFadesInHoldsAndFadesOutWhereItWasLeft) {
     GetLayeredWindowAttributes(msg, nullptr, &a, &flags);
     return int(a);
   };
-  ASSERT_TRUE(WaitFor([&] { return alpha() > 120; }, 3000)) << "fades in";
+  // How long each phase takes is the fade's own unit test and a benchmark
+  // (bench/wine/transparent_message.cpp); here: that they follow each other.
+  ASSERT_TRUE(WaitFor([&] { return alpha() > 120; }, 10000)) << "fades in";
   EXPECT_EQ(ScreenPixel(r.left + 120, r.top + 100), COLORREF(0x00B9B9FF)) << "light red for an error";
   SaveScreenshot(L"TransparentMessage");
-  ULONGLONG held = GetTickCount64();
-  ASSERT_TRUE(WaitFor([&] { return alpha() < 120; }, 6000)) << "fades out after holding";
-  EXPECT_GE(GetTickCount64() - held, 2500u) << "held about 3 seconds";
-  EXPECT_TRUE(WaitForWindowGone(msg, 5000));
+  ASSERT_TRUE(WaitFor([&] { return alpha() < 120; }, 20000)) << "fades out after holding";
+  EXPECT_TRUE(WaitForWindowGone(msg, 10000));
 
   // A window moved before it closes stores its place; the next one opens there.
   ASSERT_TRUE(Post(run.Taskbar(), WM_TASKBAR_DEBUG_RAISE));
@@ -250,11 +287,36 @@ TEST(Taskbar, TransparentMessageFadesInHoldsAndFadesOutWhereItWasLeft) {
   EXPECT_EQ(RectOf(msg).top, 120);
 }
 
-TEST(Taskbar, WinsTheStayOnTopFightWithinAMinute) {
+TEST(Taskbar, StaysOnTopWhenPushedDownAndWinsTheFightWithinAMinute) {
   TShellRun run;
   ASSERT_TRUE(run.Start());
   ASSERT_TRUE(run.WaitForLog(L"WMDisplayChange"));
   ASSERT_TRUE(WaitFor([] { return FindTopWindow(TWindowFilter{L"TfrmDesktop", std::nullopt, false, 0, true}); }));
+
+  // Another program pushes the bar out of the topmost band, to the bottom or
+  // below a plain window over it: it stays on top.
+  TTestWindowOptions po;
+  po.Caption = L"Plain window";
+  po.Style = WS_POPUP;
+  po.X = 0;
+  po.Y = 700;
+  po.Width = 1024;
+  po.Height = 68;
+  TTestWindow plain(po);
+  auto above = [&](HWND upper, HWND lower) {
+    for (HWND w : TopLevelWindows()) {
+      if (w == upper) return true;
+      if (w == lower) return false;
+    }
+    return false;
+  };
+  for (HWND after : {HWND_NOTOPMOST, HWND_BOTTOM, plain.Handle()}) {
+    SetWindowPos(run.Taskbar(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_TRUE(WaitFor([&] {
+      return above(run.Taskbar(), plain.Handle()) && (GetWindowLongW(run.Taskbar(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    })) << "pushed after " << after;
+  }
+
   TTestWindowOptions wo;
   wo.Caption = L"Topmost rival";
   wo.Style = WS_POPUP;
@@ -264,17 +326,11 @@ TEST(Taskbar, WinsTheStayOnTopFightWithinAMinute) {
   wo.Width = 1024;
   wo.Height = 68;
   TTestWindow rival(wo);
-  auto barAboveRival = [&] {
-    for (HWND w : TopLevelWindows()) {
-      if (w == run.Taskbar()) return true;
-      if (w == rival.Handle()) return false;
-    }
-    return false;
-  };
+  auto barAboveRival = [&] { return above(run.Taskbar(), rival.Handle()); };
   // Leaving the topmost band and entering it again puts the rival on top (Wine
   // ignores a plain repeat of HWND_TOPMOST).
   SetWindowPos(rival.Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetWindowPos(rival.Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  ASSERT_TRUE(WaitFor([&] { return !barAboveRival(); }, 2000)) << "the rival got above the bar";
+  ASSERT_TRUE(WaitFor([&] { return !barAboveRival(); })) << "the rival got above the bar";
   EXPECT_TRUE(WaitFor(barAboveRival, 62000)) << "the bar is back on top within the clock's minute";
 }

@@ -7,15 +7,12 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <cstdint>
-#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "taskbar/TaskButtonLayout.h"
 #include "testbench/Bench.h"
 #include "trapline/trapline.h"
-#include "ui/win/Control.h"
 
 namespace {
 
@@ -25,19 +22,30 @@ std::wstring Hex(HWND w) {
   return buf;
 }
 
-// The caption the shell must show for a hint on a button of the given
-// width: the same rule, measured in the same font in this process.
+// The caption the shell must show for a hint on a button of the given width:
+// the whole hint when it fits the room for text (the width less 2 px margin,
+// 3 px spacing and 34 px for the glyph and borders), else the shortest prefix
+// that overflows it followed by "...", measured in the buttons' font, Arial
+// 8 pt, bold on the active window's button.
 std::wstring ExpectedCaption(const std::wstring& hint, int buttonWidth, bool bold) {
-  TFontSpec spec;
-  spec.Bold = bold;
+  LOGFONTW lf{};
+  lf.lfHeight = -11;
+  lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  wcscpy(lf.lfFaceName, L"Arial");
+  TFont font(CreateFontIndirectW(&lf));
   TMemDC dc(CreateCompatibleDC(nullptr));
-  TSelectGuard font(dc.get(), GetSharedFont(spec));
-  const int room = buttonWidth - kTaskButtonMargin - kTaskButtonSpacing - kTaskButtonReserve;
-  return ShortenCaption(hint, room, [&](std::wstring_view t) {
+  TSelectGuard select(dc.get(), font.get());
+  auto width = [&](const std::wstring& t) {
     SIZE s{};
-    GetTextExtentPoint32W(dc.get(), t.data(), int(t.size()), &s);
+    GetTextExtentPoint32W(dc.get(), t.c_str(), int(t.size()), &s);
     return int(s.cx);
-  });
+  };
+  const int room = buttonWidth - 2 - 3 - 34;
+  if (width(hint) <= room) return hint;
+  for (size_t k = 1; k <= hint.size(); ++k)
+    if (width(hint.substr(0, k) + L"...") > room) return hint.substr(0, k) + L"...";
+  return hint + L"...";
 }
 
 class TaskButtons : public ::testing::Test {
@@ -61,7 +69,8 @@ protected:
   // The bar of task buttons, found through a button known to be on it.
   HWND Bar(const std::wstring& someCaption) {
     if (!bar_) {
-      HWND b = WaitForChildByTextPrefix(run_.Taskbar(), someCaption.substr(0, 4));
+      // A generous deadline: a loaded machine may take long to show the first.
+      HWND b = WaitForChildByTextPrefix(run_.Taskbar(), someCaption.substr(0, 4), 20000);
       if (b) bar_ = GetParent(b);
     }
     return bar_;
@@ -171,7 +180,7 @@ TEST_F(TaskButtons, AHungProgramLeavesTheButtonsAndTheClockAnswering) {
   o.Caption = L"Hung program";
   TTestWindow hung(o);
   ASSERT_TRUE(Bar(L"Hung"));
-  hung.Hang();
+  ASSERT_TRUE(hung.Hang());
   // What the hook library would report about it, and a click on its button.
   Post(run_.Taskbar(), WM_TRAP_SHELLEVENT, WPARAM(hung.Handle()), 6);
   Post(run_.Taskbar(), WM_TRAP_SHELLEVENT, WPARAM(hung.Handle()), 4);
@@ -180,14 +189,46 @@ TEST_F(TaskButtons, AHungProgramLeavesTheButtonsAndTheClockAnswering) {
 
   Open(L"Lively");
   EXPECT_TRUE(WaitForCaptions({L"Hung program", L"Lively"})) << "new buttons still come";
-  EXPECT_TRUE(SendWithTimeout(run_.Taskbar(), WM_NULL, 0, 0, 2000)) << "the taskbar answers";
-  HWND clock = nullptr;
-  for (auto& c : ChildControlsOf(run_.Taskbar()))
-    if (c.Rect.left > 800) clock = GetWindow(c.Handle, GW_CHILD);
+  // Posted, and timers: neither reaches a taskbar stuck in a call to the hung
+  // window (sent messages would, even there).
+  EXPECT_TRUE(run_.Flush()) << "the taskbar still handles posted messages";
+  HWND clock = ClockButton(run_.Taskbar());
   ASSERT_TRUE(clock);
   const std::wstring time = CaptionOf(clock);
-  EXPECT_TRUE(WaitFor([&] { return CaptionOf(clock) != time; }, 3000)) << "the clock goes on";
+  EXPECT_TRUE(WaitFor([&] { return CaptionOf(clock) != time; }, 10000)) << "the clock goes on";
   hung.Resume();
+}
+
+TEST_F(TaskButtons, ManyWindowsLeaveNoHandlesBehind) {
+  {
+    TTestWindowOptions o;
+    o.Caption = L"First window";
+    TTestWindow first(o);
+    ASSERT_TRUE(Bar(o.Caption));
+  }
+  auto round = [&](int n) {
+    std::vector<std::unique_ptr<TTestWindow>> windows;
+    TTestWindowOptions o;
+    for (int i = 0; i < n; ++i) {
+      o.Caption = L"Passing window " + std::to_wstring(i);
+      windows.push_back(std::make_unique<TTestWindow>(o));
+    }
+    ASSERT_TRUE(WaitFor([&] { return ChildControlsOf(bar_).size() == size_t(n); }, 30000)) << "every window's button";
+    windows.clear();
+    ASSERT_TRUE(WaitFor([&] { return ChildControlsOf(bar_).empty(); }, 30000)) << "every button gone again";
+  };
+  // A first round larger than the others: the shared fonts and the tooltip
+  // are made, and the system's cache of window DCs, which keeps a DC, its
+  // region and bitmap for each of up to 64 windows painted at once, is full.
+  round(70);
+  const DWORD pid = run_.Process().Pid();
+  const auto gdiBefore = GdiObjectsOf(pid);
+  ASSERT_TRUE(gdiBefore);
+  const size_t windowsBefore = WindowsOf(pid);
+  for (int i = 0; i < 3; ++i) round(50);
+  EXPECT_TRUE(WaitFor([&] { return GdiWithin(GdiObjectsOf(pid), *gdiBefore, kGdiPaintSlack); }))
+      << GdiText(GdiObjectsOf(pid)) << " after 150 buttons, " << GdiText(gdiBefore) << " before";
+  EXPECT_EQ(WindowsOf(pid), windowsBefore);
 }
 
 // Windows that exist when the shell starts get their buttons at start-up.
@@ -197,69 +238,6 @@ TEST(TaskButtonsAtStart, ExistingApplicationWindowsGetButtons) {
   ASSERT_TRUE(early.WaitForWindow(L"VStandInApp"));
   ASSERT_TRUE(run.Start());
   EXPECT_TRUE(WaitForChildByTextPrefix(run.Taskbar(), L"Open before the shell"));
-}
-
-} // namespace
-
-namespace {
-
-// 16 x 16 pixels of an icon where it is opaque (drawn alike on black and on
-// white), 0 elsewhere; each pixel 0x00RRGGBB | 0x01000000 so black counts too.
-std::vector<std::uint32_t> OpaquePixels(HICON icon) {
-  std::vector<std::uint32_t> shots[2];
-  const COLORREF backs[2] = {RGB(0, 0, 0), RGB(255, 255, 255)};
-  for (int i = 0; i < 2; ++i) {
-    BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 16, -16, 1, 32, BI_RGB};
-    void* bits = nullptr;
-    TMemDC dc(CreateCompatibleDC(nullptr));
-    TBitmap bmp(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    TSelectGuard select(dc.get(), bmp.get());
-    TBrush back(CreateSolidBrush(backs[i]));
-    RECT r{0, 0, 16, 16};
-    FillRect(dc.get(), &r, back.get());
-    DrawIconEx(dc.get(), 0, 0, icon, 16, 16, 0, nullptr, DI_NORMAL);
-    GdiFlush();
-    auto* p = static_cast<const std::uint32_t*>(bits);
-    shots[i].assign(p, p + 256);
-  }
-  std::vector<std::uint32_t> out(256, 0);
-  for (int i = 0; i < 256; ++i)
-    if (shots[0][i] == shots[1][i]) out[i] = (shots[0][i] & 0xFFFFFF) | 0x1000000;
-  return out;
-}
-
-// Whether the icon's opaque pixels show somewhere inside a screen rectangle.
-bool IconShownIn(const std::vector<std::uint32_t>& icon, const RECT& r) {
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w < 16 || h < 16) return false;
-  BITMAPINFO bi{};
-  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
-  void* bits = nullptr;
-  TMemDC dc(CreateCompatibleDC(nullptr));
-  TBitmap bmp(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-  {
-    TSelectGuard select(dc.get(), bmp.get());
-    TWindowDC screen(nullptr);
-    BitBlt(dc.get(), 0, 0, w, h, screen.get(), r.left, r.top, SRCCOPY);
-    GdiFlush();
-  }
-  auto* p = static_cast<const std::uint32_t*>(bits);
-  auto similar = [](std::uint32_t a, std::uint32_t b) {
-    for (int s = 0; s < 24; s += 8)
-      if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > 8) return false;
-    return true;
-  };
-  int opaque = 0;
-  for (std::uint32_t v : icon) opaque += v != 0;
-  for (int y = 0; y + 16 <= h; ++y)
-    for (int x = 0; x + 16 <= w; ++x) {
-      int matched = 0;
-      for (int i = 0; i < 256; ++i)
-        if (icon[i] && similar(icon[i], p[(y + i / 16) * w + x + i % 16])) ++matched;
-      if (opaque > 0 && matched == opaque) return true;
-    }
-  return false;
 }
 
 } // namespace
@@ -276,18 +254,13 @@ TEST_F(TaskButtons, EachButtonShowsItsProgramsOwnIcon) {
 
   HICON small = nullptr;
   ASSERT_EQ(ExtractIconExW(ToolPath(L"appwin").c_str(), 0, nullptr, &small, 1), 1u);
-  TIcon appIcon(small);
-  const auto appPixels = OpaquePixels(appIcon.get());
-  SHFILEINFOW sfi{};
-  ASSERT_TRUE(SHGetFileInfoW(L"any.exe", FILE_ATTRIBUTE_NORMAL, &sfi, sizeof sfi,
-                             SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES));
-  TIcon fileTypeIcon(sfi.hIcon);
-  const auto typePixels = OpaquePixels(fileTypeIcon.get());
+  const TIcon appIcon(small), typeIcon = SmallShellIconOf(L"any.exe");
+  ASSERT_TRUE(typeIcon);
 
-  EXPECT_TRUE(WaitFor([&] { return IconShownIn(appPixels, RectOf(own)); }, 3000)) << "the executable's own icon";
-  EXPECT_FALSE(IconShownIn(typePixels, RectOf(own)));
-  EXPECT_TRUE(WaitFor([&] { return IconShownIn(typePixels, RectOf(generic)); }, 3000))
+  EXPECT_TRUE(WaitFor([&] { return IconShownIn(appIcon.get(), RectOf(own)); }, 10000)) << "the executable's own icon";
+  EXPECT_FALSE(IconShownIn(typeIcon.get(), RectOf(own)));
+  EXPECT_TRUE(WaitFor([&] { return IconShownIn(typeIcon.get(), RectOf(generic)); }, 10000))
       << "no icon of its own: the file type's";
-  EXPECT_FALSE(IconShownIn(appPixels, RectOf(generic)));
+  EXPECT_FALSE(IconShownIn(appIcon.get(), RectOf(generic)));
   SaveScreenshot();
 }

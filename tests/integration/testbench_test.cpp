@@ -52,7 +52,7 @@ TEST(ShellRun, StopTerminatesAShellThatIgnoresTheRequest) {
 TEST(TestWindow, HungWindowTimesOutThenAnswersAgain) {
   TTestWindow w;
   ASSERT_TRUE(SendWithTimeout(w.Handle(), WM_NULL));
-  w.Hang();
+  ASSERT_TRUE(w.Hang());
   EXPECT_FALSE(SendWithTimeout(w.Handle(), WM_NULL, 0, 0, 300, SMTO_NORMAL));
   w.Resume();
   EXPECT_TRUE(SendWithTimeout(w.Handle(), WM_NULL));

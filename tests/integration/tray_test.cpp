@@ -73,6 +73,14 @@ protected:
     ASSERT_TRUE(run.WaitForLog(L"TTray.Create: length(TrayInfo) = 0", 20000));
     tray = WaitForWindow(TWindowFilter{L"Shell_TrayWnd", std::nullopt, false, run.Process().Pid()});
     ASSERT_TRUE(tray);
+    // The panel, found as the parent of a first icon; once that is deleted
+    // again the panel is empty and 14 px wide.
+    TTestWindow probe;
+    ASSERT_EQ(Send(WinRecord(0, probe.Handle(), 1)), 1);
+    ASSERT_EQ(Images().size(), 1u);
+    ASSERT_EQ(Send(WinRecord(2, probe.Handle(), 1)), 1);
+    ASSERT_TRUE(panel);
+    ExpectSlots({});
   }
 
   // The shell still ends normally, its tray host freed on the way.
@@ -121,7 +129,7 @@ protected:
           images[i].Hint != hints[i])
         return false;
     }
-    return !panel || PanelWidth() == int(hints.size()) * 20 + 14;
+    return PanelWidth() == int(hints.size()) * 20 + 14;
   }
 
   // The panel follows the table right after the answer (its windows change
@@ -132,7 +140,7 @@ protected:
     auto images = Images();
     ADD_FAILURE() << "the panel does not show the expected icons";
     for (auto& i : images) ADD_FAILURE() << "left " << i.Rect.left << " top " << i.Rect.top << " hint " << i.Hint;
-    if (panel) ADD_FAILURE() << "panel width " << PanelWidth();
+    ADD_FAILURE() << "panel width " << PanelWidth();
   }
 
   // The colour in the middle of slot i, as on the screen.
@@ -383,39 +391,48 @@ TEST_F(Tray, AHungOwnerDoesNotHoldTheShellUp) {
   auto images = Images();
   ASSERT_EQ(images.size(), 2u);
 
-  hung.Hang();
+  ASSERT_TRUE(hung.Hang());
   // A press brings the owner forward and posts to it: neither may wait for it.
   Post(images[0].Handle, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 8));
   Post(images[0].Handle, WM_LBUTTONUP, 0, MAKELPARAM(8, 8));
-  const ULONGLONG start = GetTickCount64();
-  EXPECT_TRUE(SendWithTimeout(run.Taskbar(), WM_NULL, 0, 0, 2000)) << "the taskbar answers";
+  // Posted, so that a taskbar stuck in a call to the hung window cannot
+  // answer it (sent messages are served even there).
+  EXPECT_TRUE(run.Flush()) << "the taskbar still handles posted messages";
   EXPECT_EQ(Send(WinRecord(1, other.Handle(), 1, 4, L"still answering")), 1);
   Post(images[1].Handle, WM_RBUTTONUP, 0, MAKELPARAM(8, 8));
   EXPECT_TRUE(other.WaitForMessage(kCallback));
-  EXPECT_LT(GetTickCount64() - start, 3000u);
   hung.Resume();
 }
 
 TEST_F(Tray, ManyCyclesLeaveNoHandlesBehind) {
   TTestWindow owner;
-  // Warm up once, so that lazily made shared objects (fonts, the tooltip's
-  // own, the images of the two slots the cycles use) are counted on both sides.
-  ASSERT_EQ(Send(WineRecord(owner.Handle(), 1, 0xFF00FF00, L"warm"), 0), 1);
-  ASSERT_EQ(Send(WineRecord(owner.Handle(), 2, 0xFF00FF00, L"warm"), 0), 1);
-  ASSERT_EQ(Send(WinRecord(2, owner.Handle(), 1)), 1);
-  ASSERT_EQ(Send(WinRecord(2, owner.Handle(), 2)), 1);
+  auto cycles = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(Send(WineRecord(owner.Handle(), 1, 0xFF00FF00, L"cycle"), 0), 1);
+      ASSERT_EQ(Send(WineRecord(owner.Handle(), 2, 0xFFFF0000, L"second"), 0), 1);
+      std::vector<uint8_t> modify = WineRecord(owner.Handle(), 1, 0xFF0000FF, L"modified");
+      ASSERT_EQ(Send(modify, 1), 1);
+      ASSERT_EQ(Send(WinRecord(2, owner.Handle(), 1)), 1);
+      ASSERT_EQ(Send(WinRecord(2, owner.Handle(), 2)), 1);
+    }
+  };
+  // Warm up, so that lazily made shared objects (fonts, the tooltip's own,
+  // the images of the slots the cycles use, the system's cache of window
+  // DCs) are counted on both sides.
+  cycles(20);
   // Fonts are shared for the whole run and made at the taskbar's first paint.
   ASSERT_TRUE(WaitFor([&] { return LiveHandles()[L"fonts"] > 0; }));
   const auto before = LiveHandles();
-  for (int i = 0; i < 300; ++i) {
-    ASSERT_EQ(Send(WineRecord(owner.Handle(), 1, 0xFF00FF00, L"cycle"), 0), 1);
-    ASSERT_EQ(Send(WineRecord(owner.Handle(), 2, 0xFFFF0000, L"second"), 0), 1);
-    std::vector<uint8_t> modify = WineRecord(owner.Handle(), 1, 0xFF0000FF, L"modified");
-    ASSERT_EQ(Send(modify, 1), 1);
-    ASSERT_EQ(Send(WinRecord(2, owner.Handle(), 1)), 1);
-    ASSERT_EQ(Send(WinRecord(2, owner.Handle(), 2)), 1);
-  }
+  // What the platform holds for the shell, whatever its own counts say.
+  const DWORD pid = run.Process().Pid();
+  const auto gdiBefore = GdiObjectsOf(pid);
+  ASSERT_TRUE(gdiBefore);
+  const size_t windowsBefore = WindowsOf(pid);
+  cycles(300);
   EXPECT_EQ(LiveHandles(), before);
+  EXPECT_TRUE(WaitFor([&] { return GdiWithin(GdiObjectsOf(pid), *gdiBefore, kGdiPaintSlack); }))
+      << GdiText(GdiObjectsOf(pid)) << " after 600 icons, " << GdiText(gdiBefore) << " before";
+  EXPECT_EQ(WindowsOf(pid), windowsBefore);
 }
 
 TEST_F(Tray, Screenshot) {

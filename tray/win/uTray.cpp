@@ -34,14 +34,27 @@ HICON IconFrom32(std::uint32_t h) { return reinterpret_cast<HICON>(static_cast<I
 
 [[noreturn]] void Fail(const std::wstring& text) { throw std::runtime_error(Utf8FromWide(text)); }
 
+// The automation library is loaded with the first service object, not with
+// the shell: a session without service objects never needs it. By full path,
+// so that no library of that name beside the shell is taken.
+void ClearVariant(VARIANT& v) {
+  using TVariantClear = HRESULT(WINAPI*)(VARIANTARG*);
+  static const TVariantClear clear = []() -> TVariantClear {
+    wchar_t system[MAX_PATH] = {};
+    const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return nullptr;
+    static const TModule oleaut(LoadLibraryW((std::wstring(system) + L"\\oleaut32.dll").c_str()));
+    return oleaut ? reinterpret_cast<TVariantClear>(GetProcAddress(oleaut.get(), "VariantClear")) : nullptr;
+  }();
+  if (clear) clear(&v);
+}
+
 void ExecServiceObject(IOleCommandTarget* target, DWORD command) {
-  VARIANT in, out;
-  VariantInit(&in);
-  VariantInit(&out);
+  VARIANT in{}, out{}; // zeroed: VT_EMPTY, as VariantInit leaves them
   in.vt = VT_I4;
   in.lVal = 0;
   target->Exec(&CGID_ShellServiceObject, command, 0, &in, &out);
-  VariantClear(&out);
+  ClearVariant(out);
 }
 
 // The system's text for a COM error, or its number where the system has none

@@ -75,9 +75,9 @@ void TPopupMenu::Build(HMENU menu, TMenuItem& parent) {
         mii.hbmpItem = HBMMENU_CALLBACK;
       }
       if (item.HasSubmenu()) {
-        HMENU sub = CreatePopupMenu();
-        if (sub) {
-          levels_.push_back(std::make_unique<TLevel>(TLevel{TMenuHandle(sub), &item, menu}));
+        TMenuHandle owned(CreatePopupMenu());
+        if (HMENU sub = owned.get()) {
+          levels_.push_back(std::make_unique<TLevel>(TLevel{std::move(owned), &item, menu}));
           Build(sub, item);
           mii.fMask |= MIIM_SUBMENU;
           mii.hSubMenu = sub;
@@ -118,9 +118,10 @@ bool TPopupMenu::Popup(int x, int y) {
   if (OnPopup) OnPopup(*this);
   HWND owner = OwnerHandle();
   nextCommand_ = root_.AssignCommands(1);
-  HMENU top = CreatePopupMenu();
+  TMenuHandle owned(CreatePopupMenu());
+  HMENU top = owned.get();
   if (!top) return false;
-  levels_.push_back(std::make_unique<TLevel>(TLevel{TMenuHandle(top), &root_, nullptr}));
+  levels_.push_back(std::make_unique<TLevel>(TLevel{std::move(owned), &root_, nullptr}));
   Build(top, root_);
   open_ = this;
   // The menu takes the keyboard only while its owner is in front.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <shellapi.h>
+
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "testbench/Env.h"
@@ -48,6 +51,75 @@ std::wstring SaveScreenshot(const std::wstring& name) {
 COLORREF ScreenPixel(int x, int y) {
   TWindowDC screen(nullptr);
   return GetPixel(screen.get(), x, y);
+}
+
+namespace {
+
+// The pixels (0x00RRGGBB) of a w x h area of the screen, or of an icon drawn
+// at 16 x 16 on a background of one colour.
+std::vector<DWORD> Pixels(int w, int h, const std::function<void(HDC)>& draw) {
+  TWindowDC screen(nullptr);
+  TMemDC mem(CreateCompatibleDC(screen.get()));
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  TBitmap bmp(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!mem || !bmp || !bits) return {};
+  {
+    TSelectGuard select(mem.get(), bmp.get());
+    draw(mem.get());
+    GdiFlush();
+  }
+  std::vector<DWORD> out(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + size_t(w) * h);
+  for (DWORD& p : out) p &= 0x00FFFFFF;
+  return out;
+}
+
+} // namespace
+
+bool IconShownIn(HICON icon, const RECT& area) {
+  constexpr int n = 16;
+  auto onBack = [&](COLORREF back) {
+    return Pixels(n, n, [&](HDC dc) {
+      TBrush brush(CreateSolidBrush(back));
+      RECT all{0, 0, n, n};
+      FillRect(dc, &all, brush.get());
+      DrawIconEx(dc, 0, 0, icon, n, n, 0, nullptr, DI_NORMAL);
+    });
+  };
+  const std::vector<DWORD> black = onBack(RGB(0, 0, 0)), white = onBack(RGB(255, 255, 255));
+  const int w = area.right - area.left, h = area.bottom - area.top;
+  if (black.empty() || white.empty() || w < n || h < n) return false;
+  // Covered fully: the same colour whatever lies behind.
+  std::vector<int> covered;
+  for (int i = 0; i < n * n; ++i)
+    if (black[size_t(i)] == white[size_t(i)]) covered.push_back(i);
+  if (covered.size() < 16) return false;
+  const std::vector<DWORD> screen = Pixels(w, h, [&](HDC dc) {
+    TWindowDC from(nullptr);
+    BitBlt(dc, 0, 0, w, h, from.get(), area.left, area.top, SRCCOPY);
+  });
+  if (screen.empty()) return false;
+  for (int y = 0; y + n <= h; ++y)
+    for (int x = 0; x + n <= w; ++x) {
+      size_t same = 0;
+      for (int i : covered) same += screen[size_t((y + i / n) * w + x + i % n)] == black[size_t(i)];
+      if (same * 10 >= covered.size() * 9) return true;
+    }
+  return false;
+}
+
+TIcon SmallShellIconOf(const std::wstring& path) {
+  SHFILEINFOW sfi{};
+  if (!SHGetFileInfoW(path.c_str(), FILE_ATTRIBUTE_NORMAL, &sfi, sizeof sfi,
+                      SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES))
+    return TIcon();
+  return TIcon(sfi.hIcon);
 }
 
 namespace {

@@ -1,9 +1,12 @@
 #include "testbench/ShellRun.h"
 
+#include <cstdio>
+#include <cwchar>
 #include <stdexcept>
 
 #include "testbench/Env.h"
 #include "testbench/Files.h"
+#include "trapline/trapline.h"
 
 namespace {
 constexpr wchar_t kRunsRoot[] = L"C:\\vtest";
@@ -57,15 +60,38 @@ bool TShellRun::Start(const TShellOptions& o) {
     a.Show = false;
     anchor_ = std::make_unique<TTestWindow>(a);
   }
-  EndExplorer();
+  if (!EndExplorer()) return false;
   if (o.Mode == TShellStart::UnderExplorer) {
     explorer_ = TProcess::Start(ToolPath(L"explorer"));
     if (!explorer_.WaitForWindow(kExplorerClass)) return false;
   }
+  const std::optional<std::string> seededLog = ReadBytes(LogPath());
   shell_ = TProcess::Start(ExePath(), o.Args, dir_);
-  if (!o.WaitForTaskbar) return true;
-  taskbar_ = WaitForWindow(TWindowFilter{kTaskbarClass, std::nullopt, false, shell_.Pid()}, o.Timeout);
-  return taskbar_ != nullptr;
+  if (o.WaitForTaskbar) {
+    taskbar_ = WaitForWindow(TWindowFilter{kTaskbarClass, std::nullopt, false, shell_.Pid()}, o.Timeout);
+    if (!taskbar_) return false;
+  }
+  // The new log's start line says which start the shell saw: a run meant
+  // "as the shell" that found an explorer running tests something else.
+  if (!o.WritesLog) return true;
+  const std::wstring expected = o.Mode == TShellStart::AsShell ? kAsShellLine : kUnderExplorerLine;
+  std::wstring seen;
+  WaitFor(
+      [&] {
+        if (ReadBytes(LogPath()) == seededLog) return false;
+        for (const std::wstring& line : LogLines())
+          for (const wchar_t* mode : {kAsShellLine, kUnderExplorerLine})
+            if (line.size() >= wcslen(mode) && line.compare(line.size() - wcslen(mode), std::wstring::npos, mode) == 0)
+              seen = mode;
+        return !seen.empty();
+      },
+      o.Timeout, 20);
+  if (seen != expected) {
+    std::fprintf(stderr, "TShellRun: the log says \"%ls\", not \"%ls\"\n", seen.empty() ? L"nothing" : seen.c_str(),
+                 expected.c_str());
+    return false;
+  }
+  return true;
 }
 
 TProcess& TShellRun::StartTool(const std::wstring& name, const std::wstring& args) {
@@ -83,6 +109,18 @@ bool TShellRun::LogHas(const std::wstring& text) const {
 
 bool TShellRun::WaitForLog(const std::wstring& text, DWORD timeoutMs) const {
   return WaitFor([&] { return LogHas(text); }, timeoutMs, 20);
+}
+
+bool TShellRun::Flush(DWORD timeoutMs) const {
+  auto count = [&] {
+    size_t n = 0;
+    for (const std::wstring& line : LogLines()) n += line.find(L"ShellHookMessage") != std::wstring::npos;
+    return n;
+  };
+  const size_t before = count();
+  // An event code that only re-lays out the buttons, answered by a debug line.
+  if (!Post(taskbar_, WM_TRAP_SHELLEVENT, 0, 3)) return false;
+  return WaitFor([&] { return count() > before; }, timeoutMs, 20);
 }
 
 std::wstring TShellRun::Ini(const std::wstring& section, const std::wstring& key, const std::wstring& def) const {

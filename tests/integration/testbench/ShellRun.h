@@ -32,6 +32,7 @@ struct TShellOptions {
   TShellStart Mode = TShellStart::AsShell;
   std::wstring Args;               // command line after the program name, e.g. L"/debug"
   bool WaitForTaskbar = true;
+  bool WritesLog = true;           // off for a shell that must not write its log: its start line is not checked
   DWORD Timeout = 20000;           // for the taskbar to appear
 };
 
@@ -40,6 +41,9 @@ public:
   static constexpr const wchar_t* kExeName = L"v_shell.exe";
   static constexpr const wchar_t* kTaskbarClass = L"TfrmTaskbar";
   static constexpr const wchar_t* kExplorerClass = L"VStandInExplorer";
+  // The log's start lines of the two modes.
+  static constexpr const wchar_t* kAsShellLine = L"Run on Windows start";
+  static constexpr const wchar_t* kUnderExplorerLine = L"Run under explorer";
 
   // folder: the name below C:\vtest (default: the running test's name).
   explicit TShellRun(const std::wstring& folder = L"");
@@ -59,8 +63,11 @@ public:
   bool SeedCopy(const std::wstring& sourcePath, const std::wstring& relative);
   bool SeedIni(const std::wstring& section, const std::wstring& key, const std::wstring& value);
 
-  // Starts the shell; with WaitForTaskbar, true once its taskbar window is
-  // there. Starting twice is a test error.
+  // Starts the shell; true once its taskbar window is there (unless
+  // WaitForTaskbar is off) and the new log's start line (unless WritesLog
+  // is off) is that of the mode
+  // ("Run on Windows start" as the shell, "Run under explorer" under the
+  // stand-in explorer). Starting twice is a test error.
   bool Start(const TShellOptions& options = {});
   HWND Taskbar() const { return taskbar_; }
   TProcess& Process() { return shell_; }
@@ -72,6 +79,11 @@ public:
   std::vector<std::wstring> LogLines() const;
   bool LogHas(const std::wstring& text) const; // any line containing text
   bool WaitForLog(const std::wstring& text, DWORD timeoutMs = kDefaultWait) const;
+  // True once everything posted to the taskbar before has been handled: a
+  // posted event comes back as a debug line, so the shell must run with
+  // "/debug". A taskbar thread stuck anywhere (also inside SendMessage, where
+  // sent messages are still served) never answers it.
+  bool Flush(DWORD timeoutMs = kDefaultWait) const;
   std::wstring Ini(const std::wstring& section, const std::wstring& key, const std::wstring& def = L"") const;
 
   // Posts WM_QUERYENDSESSION (1, 0) to the taskbar and waits for the process

@@ -45,6 +45,24 @@ HWND WaitForChildByTextPrefix(HWND root, const std::wstring& prefix, DWORD timeo
   return found;
 }
 
+HWND ClockButton(HWND taskbar) {
+  struct TSearch {
+    RECT Bar;
+    HWND Found;
+  } s{RectOf(taskbar), nullptr};
+  EnumChildWindows(
+      taskbar,
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto* s = reinterpret_cast<TSearch*>(lp);
+        const RECT r = RectOf(w);
+        if (r.right != s->Bar.right - 4 || r.bottom - r.top != 19) return TRUE;
+        s->Found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.Found;
+}
+
 namespace {
 
 INPUT MoveInput(const RECT& r, int dx = 0) {

@@ -22,6 +22,11 @@ HWND FindChildByTextPrefix(HWND root, const std::wstring& prefix);
 // Waits for such a descendant.
 HWND WaitForChildByTextPrefix(HWND root, const std::wstring& prefix, DWORD timeoutMs = kDefaultWait);
 
+// The clock button: 19 pixels high, 4 pixels inside the clock panel at the
+// right end of the taskbar (at least 84 wide, more for a long pattern); null
+// while there is none.
+HWND ClockButton(HWND taskbar);
+
 // A left click (press and release) at the centre of a screen rectangle,
 // through the input queue as a user's click.
 bool ClickAt(const RECT& r);

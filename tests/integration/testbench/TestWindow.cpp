@@ -181,14 +181,17 @@ void TTestWindow::Run(const std::function<void()>& f) {
   SendMessageW(hwnd_, WM_BENCH_RUN, 0, LPARAM(&f));
 }
 
-void TTestWindow::Hang() {
-  if (hung_) return;
-  hung_ = true;
-  ResetEvent(resume_);
-  ResetEvent(hangs_);
-  PostMessageW(hwnd_, WM_BENCH_HANG, 0, 0);
-  // Sent messages overtake posted ones: return only once the thread stopped.
-  WaitForSingleObject(hangs_, kDefaultWait);
+bool TTestWindow::Hang() {
+  if (!hung_) {
+    hung_ = true;
+    ResetEvent(resume_);
+    ResetEvent(hangs_);
+    // Sent messages overtake posted ones: wait until the thread stopped.
+    if (!PostMessageW(hwnd_, WM_BENCH_HANG, 0, 0) || WaitForSingleObject(hangs_, kDefaultWait) != WAIT_OBJECT_0)
+      return false;
+  }
+  DWORD_PTR result = 0;
+  return !SendMessageTimeoutW(hwnd_, WM_NULL, 0, 0, SMTO_NORMAL, 200, &result);
 }
 
 void TTestWindow::Resume() {

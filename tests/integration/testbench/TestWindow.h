@@ -61,8 +61,9 @@ public:
 
   // Runs f on the window's thread and returns when it has run. Not while hung.
   void Run(const std::function<void()>& f);
-  // The thread stops pumping messages until Resume (or destruction).
-  void Hang();
+  // The thread stops pumping messages until Resume (or destruction). True
+  // once it has stopped and a sent message goes unanswered.
+  [[nodiscard]] bool Hang();
   void Resume();
   // Destroys the window and ends its thread; the destructor does this too.
   void Destroy();

@@ -4,17 +4,20 @@
 
 namespace {
 // Drives a fade as the window does: a tick that asks for closing makes a
-// close request. Returns the ticks until the close is accepted.
+// close request. Counts the ticks of each state and the time they take (each
+// tick comes one timer interval after the one before).
 struct FadeRun {
   TTransparentFade f;
   int fadeInSteps = 0, holds = 0, fadeOutSteps = 0;
+  unsigned fadeInMs = 0, holdMs = 0, fadeOutMs = 0;
   bool closed = false;
   void TickOnce() {
     int state = f.FadeState();
+    unsigned waited = f.TimerInterval();
     bool wantsClose = f.Tick();
-    if (state == TTransparentFade::FadingIn) ++fadeInSteps;
-    if (state == TTransparentFade::Holding) ++holds;
-    if (state == TTransparentFade::FadingOut) ++fadeOutSteps;
+    if (state == TTransparentFade::FadingIn) ++fadeInSteps, fadeInMs += waited;
+    if (state == TTransparentFade::Holding) ++holds, holdMs += waited;
+    if (state == TTransparentFade::FadingOut) ++fadeOutSteps, fadeOutMs += waited;
     if (wantsClose) closed = f.CloseQuery();
   }
 };
@@ -28,6 +31,10 @@ TEST(TransparentFade, UntouchedWindowFadesInHoldsOnceAndFadesOut) {
   EXPECT_EQ(r.fadeInSteps, 25); // 0 -> 125 in steps of 5
   EXPECT_EQ(r.holds, 1);        // one 3-second hold
   EXPECT_EQ(r.fadeOutSteps, 24);
+  // 40 ms steps and a hold of 3 seconds.
+  EXPECT_EQ(r.fadeInMs, 25u * 40);
+  EXPECT_EQ(r.holdMs, 3000u);
+  EXPECT_EQ(r.fadeOutMs, 24u * 40);
   EXPECT_EQ(r.f.Opacity(), 0);
   EXPECT_FALSE(r.f.TimerOn());
   EXPECT_EQ(r.f.FadeState(), TTransparentFade::Idle);
@@ -41,7 +48,7 @@ TEST(TransparentFade, MouseDuringFadeOutHoldsAgainAndLeavingFadesFrom120) {
   r.f.MouseOver();
   EXPECT_EQ(r.f.Opacity(), 200);
   EXPECT_EQ(r.f.FadeState(), TTransparentFade::Holding);
-  EXPECT_EQ(r.f.TimerInterval(), TTransparentFade::HoldMs);
+  EXPECT_EQ(r.f.TimerInterval(), 3000u) << "another 3 seconds";
   r.f.MouseLeave();
   EXPECT_FALSE(r.f.CloseQuery()); // refused: fading out first
   EXPECT_EQ(r.f.Opacity(), 120);

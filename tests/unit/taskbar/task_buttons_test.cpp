@@ -46,14 +46,15 @@ TEST(TaskButtons, ShellEventsKeepTheButtonsInStepWithTheWindows) {
   EXPECT_EQ(f.Order(), (std::vector<TWnd>{kA, kB, kC}));
   EXPECT_EQ(f.tasks.Buttons()[0].Hint, L"Alpha") << "trimmed";
   EXPECT_EQ(f.tasks.Buttons()[0].Caption, L"") << "no caption before the layout";
-  EXPECT_EQ(f.tasks.Buttons()[2].Left, 2 * kTaskButtonStartWidth) << "made at the right end of the row";
+  EXPECT_EQ(f.tasks.Buttons()[2].Left, 280) << "made at the right end of a row of 140 px buttons";
+  EXPECT_EQ(f.tasks.Buttons()[2].Width, 140);
 
   f.windows.Windows[kB].Caption = L"";
   EXPECT_TRUE(f.tasks.ShellEvent(kB, TrapWindowRedraw));
   EXPECT_EQ(f.tasks.Buttons()[1].Hint, L"???");
   f.windows.Windows[kB].Caption = std::wstring(300, L'x');
   f.tasks.ShellEvent(kB, TrapWindowRedraw);
-  EXPECT_EQ(f.tasks.Buttons()[1].Hint.size(), kMaxHintLength);
+  EXPECT_EQ(f.tasks.Buttons()[1].Hint, std::wstring(254, L'x'));
 
   EXPECT_TRUE(f.tasks.ShellEvent(kB, TrapWindowDestroyed));
   EXPECT_TRUE(f.tasks.ShellEvent(kB, TrapWindowDestroyed)) << "no button: still a layout";

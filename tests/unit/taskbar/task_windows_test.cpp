@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "FakeWindows.h"
 
 namespace {
@@ -72,12 +74,18 @@ TEST(TaskWindows, StepsAreAskedInOrderAndStopAtTheFirstFailure) {
   EXPECT_EQ(q.Asked, (std::vector<std::string>{"Exists", "Style", "IsVisible", "ExStyle"}));
 }
 
-TEST(TaskWindows, AnOwnerChainThatLoopsEnds) {
+// Real owner chains never loop; a forged one must end after 64 steps, with
+// the answer "no task window" for either window of the loop.
+TEST(TaskWindows, AnOwnerChainThatLoopsEndsWithNoTaskWindow) {
   TFakeWindows q;
   q.Windows[kW] = TFakeWindow{kWsVisible, kWsExAppWindow, true, kOwner};
   q.Windows[kOwner] = TFakeWindow{kWsVisible, kWsExAppWindow, true, kW};
-  IsTaskWindow(q, kW); // must return at all
-  SUCCEED();
+  for (TWnd w : {kW, kOwner}) {
+    q.Asked.clear();
+    EXPECT_FALSE(IsTaskWindow(q, w)) << w;
+    EXPECT_EQ(std::count(q.Asked.begin(), q.Asked.end(), "Owner"), 65) << "the first window and 64 steps";
+    EXPECT_TRUE(QualifiesForTaskButton(q, w, kApp)) << "the application-window flag still gives it a button";
+  }
 }
 
 } // namespace

@@ -1,0 +1,28 @@
+#include "testbench/Session.h"
+
+#include <cstdio>
+
+#include "testbench/Env.h"
+#include "testbench/Files.h"
+#include "testbench/Processes.h"
+
+TSessionState SessionState() {
+  TSessionState s;
+  const std::wstring out = JoinPath(L"C:\\vtest", L"session-state.txt");
+  DeleteFileW(out.c_str());
+  TProcess q = TProcess::Start(ToolPath(L"sysquery"), L"\"" + out + L"\"");
+  if (!q.WaitExit() || q.ExitCode() != 0u) return s;
+  std::vector<std::wstring> lines = ReadAnsiLines(out);
+  if (lines.empty()) return s;
+  swscanf(lines[0].c_str(), L"%lu %lu %lu %lu %lu %d", &s.Colors[0], &s.Colors[1], &s.Colors[2], &s.Colors[3],
+          &s.Colors[4], &s.Arrange);
+  return s;
+}
+
+bool SetMinimizedArrangement(int arrange) {
+  MINIMIZEDMETRICS mm{};
+  mm.cbSize = sizeof mm;
+  if (!SystemParametersInfoW(SPI_GETMINIMIZEDMETRICS, sizeof mm, &mm, 0)) return false;
+  mm.iArrange = arrange;
+  return SystemParametersInfoW(SPI_SETMINIMIZEDMETRICS, sizeof mm, &mm, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE) != FALSE;
+}

@@ -11,6 +11,14 @@
 
 #include "base/win/Handles.h"
 
+// A change notification's handle, closed with its own call.
+struct TChangeNotificationTraits {
+  using type = HANDLE;
+  static constexpr THandleKind kind = THandleKind::Kernel;
+  static type invalid() { return INVALID_HANDLE_VALUE; }
+  static void close(type h) { FindCloseChangeNotification(h); }
+};
+
 class TFolderWatch {
 public:
   // Posts message (wParam id) to window after changes.
@@ -32,7 +40,8 @@ private:
   HWND window_;
   UINT message_;
   WPARAM id_;
-  HANDLE change_ = INVALID_HANDLE_VALUE;
-  TKernelHandle stop_, thread_;
+  TUniqueHandle<TChangeNotificationTraits> change_;
+  TKernelHandle stop_;
+  TKernelHandle thread_;
   std::atomic<bool> pending_{false};
 };

@@ -540,15 +540,7 @@ void TfrmDesktop::CreateLinkClick() {
   if (folder.empty()) return;
   // The system's new-shortcut wizard runs on its own; its shortcut arrives
   // through the folder watch.
-  std::wstring command = L"rundll32 AppWiz.Cpl,NewLinkHere " + folder + L"\\";
-  STARTUPINFOW si{sizeof si};
-  si.dwFlags = STARTF_USESHOWWINDOW;
-  si.wShowWindow = SW_HIDE;
-  PROCESS_INFORMATION pi{};
-  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-  }
+  RunCommandLine(L"rundll32 AppWiz.Cpl,NewLinkHere " + folder + L"\\", SW_HIDE);
   SaveLinks();
   RequestReadLinks();
 }

@@ -109,6 +109,14 @@ if(VSHELL_TESTS AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
     list(APPEND VSHELL_TOOLS tool_${name})
   endforeach()
 
+  # A shell service object the tray test registers (an in-process COM server).
+  add_library(tool_serviceobject SHARED ${CMAKE_SOURCE_DIR}/tests/integration/tools/com/serviceobject.cpp)
+  set_target_properties(tool_serviceobject PROPERTIES OUTPUT_NAME serviceobject PREFIX ""
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+  target_link_libraries(tool_serviceobject PRIVATE ole32 oleaut32 uuid)
+  target_link_options(tool_serviceobject PRIVATE ${VSHELL_STATIC_RUNTIME})
+  list(APPEND VSHELL_TOOLS tool_serviceobject)
+
   # The help file of the forms demo, compiled from a few pages of our own.
   find_program(CHMCMD chmcmd)
   if(CHMCMD)

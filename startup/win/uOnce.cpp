@@ -33,7 +33,14 @@ void ActivatePreviousInstance() {
   DWORD pid = 0;
   GetWindowThreadProcessId(first, &pid);
   if (pid != GetCurrentProcessId()) return;
-  HWND other = FindWindowExW(nullptr, first, cls, caption);
+  // The running instance renamed its window when it started: this one,
+  // still before that point, looks for it under the title it has now.
+  HWND other = nullptr;
+  do {
+    other = FindWindowExW(nullptr, other, cls, kApplicationTitle);
+    pid = 0;
+    if (other) GetWindowThreadProcessId(other, &pid);
+  } while (other && pid == GetCurrentProcessId());
   // The running shell may be busy: nothing here waits for it.
   if (other) BringWindowForward(other);
 }

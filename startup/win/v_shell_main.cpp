@@ -45,7 +45,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   InitCommonControlsEx(&icc);
 
   InitLanguages();
-  app.SetTitle(L"Velmora Shell Replacement");
+  app.SetTitle(kApplicationTitle);
   // Checked before the taskbar ends the standard shell.
   if (!DataFolderWritable(ConfigFileName(), LogFileName())) {
     RefuseUnwritableDataFolder(ExeFolder());

@@ -65,11 +65,17 @@ TEST(Startup, FreshStartLogsTheSpineAndRefusesASecondInstance) {
   EXPECT_TRUE(WaitFor([bar] { return IsWindowVisible(bar) != FALSE; })) << "shown when the message loop starts";
   EXPECT_TRUE(GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_TOPMOST);
 
+  // A second start brings the running shell forward instead.
+  TTestWindow other;
+  other.Run([&] { SetForegroundWindow(other.Handle()); });
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == other.Handle(); }));
   TProcess second = TProcess::Start(exe, L"", run.Dir());
   ASSERT_TRUE(second.Valid());
   EXPECT_TRUE(second.WaitExit(10000)) << "a second instance ends at once";
   EXPECT_EQ(FindTopWindows(TWindowFilter{L"TfrmTaskbar"}).size(), 1u);
   EXPECT_TRUE(run.Process().Running());
+  EXPECT_TRUE(WaitFor([&] { return DescribeWindow(GetForegroundWindow()).Pid == run.Process().Pid(); }))
+      << "the running shell comes forward";
 }
 
 TEST(Startup, EndOfSessionQueryEndsTheShellWithWorkEnd) {

@@ -304,6 +304,71 @@ TEST(TrayStart, ProgramsPutTheirIconsBackWhenTheTaskbarIsCreated) {
       15000));
 }
 
+// The tray's start as the system sees it: the five registrations run by
+// full path from the system folder, in their order, and a working service
+// object is opened at the start and closed and released at the end. A
+// recording copy stands in for regsvr32.exe (the prefix is told to load it
+// in place of its own), and the test's service object records its commands.
+TEST(TrayStart, RegistersTheTrayComponentsAndOpensAndClosesServiceObjects) {
+  const wchar_t delayLoad[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\ShellServiceObjectDelayLoad";
+  const wchar_t clsid[] = L"{5C0E1F4A-7B2D-4E61-9A83-2F6D0B1C7E45}";
+  const std::wstring server = std::wstring(L"Software\\Classes\\CLSID\\") + clsid;
+  const wchar_t overrides[] = L"Software\\Wine\\DllOverrides";
+  wchar_t system[MAX_PATH] = {};
+  ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+  const std::wstring regsvr32 = JoinPath(system, L"regsvr32.exe"), saved = regsvr32 + L".vtest";
+  const std::wstring marks = JoinPath(system, L"marks.txt");
+  struct TCleanup {
+    std::wstring regsvr32, saved, marks, server;
+    const wchar_t *delayLoad, *overrides;
+    ~TCleanup() {
+      if (FileExists(saved)) MoveFileExW(saved.c_str(), regsvr32.c_str(), MOVEFILE_REPLACE_EXISTING);
+      DeleteFileW(marks.c_str());
+      RegDeleteValueOf(HKEY_CURRENT_USER, overrides, L"regsvr32.exe");
+      RegDeleteValueOf(HKEY_LOCAL_MACHINE, delayLoad, L"VTestWorking");
+      RegDeleteKeyTree(HKEY_LOCAL_MACHINE, server);
+    }
+  } cleanup{regsvr32, saved, marks, server, delayLoad, overrides};
+  ASSERT_TRUE(CopyFileW(regsvr32.c_str(), saved.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(ToolPath(L"marker").c_str(), regsvr32.c_str(), FALSE));
+  ASSERT_TRUE(RegWriteString(HKEY_CURRENT_USER, overrides, L"regsvr32.exe", L"native"));
+
+  TShellRun run;
+  const std::wstring dll = run.PathOf(L"serviceobject.dll"), record = run.PathOf(L"serviceobject.txt");
+  ASSERT_TRUE(run.SeedCopy(JoinPath(ToolsDir(), L"serviceobject.dll"), L"serviceobject.dll"));
+  // Registered for the machine: this Wine's class lookup does not read the user's classes.
+  ASSERT_TRUE(RegWriteString(HKEY_LOCAL_MACHINE, server + L"\\InprocServer32", L"", dll));
+  ASSERT_TRUE(RegWriteString(HKEY_LOCAL_MACHINE, server + L"\\InprocServer32", L"ThreadingModel", L"Apartment"));
+  ASSERT_TRUE(RegWriteString(HKEY_LOCAL_MACHINE, delayLoad, L"VTestWorking", clsid));
+  ASSERT_TRUE(run.Start());
+
+  // The registrations are started without waiting: the creation times give their order.
+  auto ran = [&] {
+    std::vector<std::pair<unsigned long long, std::wstring>> lines;
+    for (const std::wstring& line : ReadAnsiLines(marks)) {
+      size_t space = line.find(L' ');
+      if (space != std::wstring::npos) lines.emplace_back(std::stoull(line.substr(0, space)), line.substr(space + 1));
+    }
+    std::stable_sort(lines.begin(), lines.end());
+    std::vector<std::wstring> commands;
+    for (auto& l : lines) commands.push_back(l.second);
+    return commands;
+  };
+  EXPECT_TRUE(WaitFor([&] { return ran().size() >= 5; }, 20000));
+  EXPECT_EQ(ran(), (std::vector<std::wstring>{L"regsvr32 /i /s shell32.dll", L"regsvr32 /s stobject.dll",
+                                              L"regsvr32 /s netshell.dll", L"regsvr32 /s netcfgx.dll",
+                                              L"regsvr32 /s netman.dll"}));
+
+  EXPECT_TRUE(WaitFor([&] { return ReadAnsiLines(record) == std::vector<std::wstring>{L"open"}; }, 20000))
+      << "opened once at the start";
+  size_t trayLines = 0;
+  for (auto& l : run.LogLines()) trayLines += l.find(L" TTray.Create: ") != std::wstring::npos;
+  EXPECT_EQ(trayLines, 1u) << "only the length line: a working object logs nothing";
+  ASSERT_TRUE(run.Stop());
+  EXPECT_EQ(ReadAnsiLines(record), (std::vector<std::wstring>{L"open", L"close", L"released"}))
+      << "closed and released when the shell ends";
+}
+
 TEST(TrayStart, ServiceObjectsThatCannotStartAreLoggedAndSkipped) {
   const wchar_t key[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\ShellServiceObjectDelayLoad";
   struct TCleanup {

@@ -301,28 +301,37 @@ LRESULT CALLBACK TComboBox::EditProc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UIN
   return DefSubclassProc(w, msg, wp, lp);
 }
 
+int TItems::Insert(int index, const std::wstring& text, std::intptr_t data, int& selected) {
+  index = std::clamp(index, 0, Count());
+  Text.insert(Text.begin() + index, text);
+  Data.insert(Data.begin() + index, data);
+  if (selected >= index) ++selected;
+  return index;
+}
+
+bool TItems::Erase(int index, int& selected) {
+  if (index < 0 || index >= Count()) return false;
+  Text.erase(Text.begin() + index);
+  Data.erase(Data.begin() + index);
+  if (selected == index) selected = -1;
+  else if (selected > index) --selected;
+  return true;
+}
+
 int TComboBox::AddItem(const std::wstring& text, std::intptr_t data) {
   InsertItem(ItemCount(), text, data);
   return ItemCount() - 1;
 }
 
 void TComboBox::InsertItem(int index, const std::wstring& text, std::intptr_t data) {
-  index = std::clamp(index, 0, ItemCount());
-  items_.Text.insert(items_.Text.begin() + index, text);
-  items_.Data.insert(items_.Data.begin() + index, data);
-  if (itemIndex_ >= index) ++itemIndex_;
+  index = items_.Insert(index, text, data, itemIndex_);
   if (!Handle()) return;
   LRESULT at = SendMessageW(Handle(), CB_INSERTSTRING, WPARAM(index), reinterpret_cast<LPARAM>(text.c_str()));
   if (at >= 0) SendMessageW(Handle(), CB_SETITEMDATA, WPARAM(at), LPARAM(data));
 }
 
 void TComboBox::DeleteItem(int index) {
-  if (index < 0 || index >= ItemCount()) return;
-  items_.Text.erase(items_.Text.begin() + index);
-  items_.Data.erase(items_.Data.begin() + index);
-  if (itemIndex_ == index) itemIndex_ = -1;
-  else if (itemIndex_ > index) --itemIndex_;
-  if (Handle()) SendMessageW(Handle(), CB_DELETESTRING, WPARAM(index), 0);
+  if (items_.Erase(index, itemIndex_) && Handle()) SendMessageW(Handle(), CB_DELETESTRING, WPARAM(index), 0);
 }
 
 void TComboBox::ClearItems() {
@@ -431,8 +440,7 @@ void TListBox::LoadItems() {
 }
 
 int TListBox::AddItem(const std::wstring& text, std::intptr_t data) {
-  items_.Text.push_back(text);
-  items_.Data.push_back(data);
+  items_.Insert(ItemCount(), text, data, itemIndex_);
   if (Handle()) {
     LRESULT at = SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     if (at >= 0) SendMessageW(Handle(), LB_SETITEMDATA, WPARAM(at), LPARAM(data));
@@ -441,12 +449,7 @@ int TListBox::AddItem(const std::wstring& text, std::intptr_t data) {
 }
 
 void TListBox::DeleteItem(int index) {
-  if (index < 0 || index >= ItemCount()) return;
-  items_.Text.erase(items_.Text.begin() + index);
-  items_.Data.erase(items_.Data.begin() + index);
-  if (itemIndex_ == index) itemIndex_ = -1;
-  else if (itemIndex_ > index) --itemIndex_;
-  if (Handle()) SendMessageW(Handle(), LB_DELETESTRING, WPARAM(index), 0);
+  if (items_.Erase(index, itemIndex_) && Handle()) SendMessageW(Handle(), LB_DELETESTRING, WPARAM(index), 0);
 }
 
 void TListBox::ClearItems() {

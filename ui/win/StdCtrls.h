@@ -124,6 +124,12 @@ protected:
 struct TItems {
   std::vector<std::wstring> Text;
   std::vector<std::intptr_t> Data;
+
+  int Count() const { return int(Text.size()); }
+  // Inserts at index (clamped to the ends); the selected index follows its line.
+  int Insert(int index, const std::wstring& text, std::intptr_t data, int& selected);
+  // False when index is out of range; a removed selection becomes -1.
+  bool Erase(int index, int& selected);
 };
 
 enum class TComboStyle { DropDown, DropDownList };

@@ -1,14 +1,15 @@
 // A start-up program stand-in: appends one line "<creation time> <name>" to
-// marks.txt beside itself and ends. name is its own base name, so copies
-// under different names (which need no arguments, as in a Policies "Run"
-// list) tell apart who ran. Programs are launched without waiting for each
+// marks.txt beside itself and ends, with " <arguments>" after the name when
+// it got any. name is its own base name, so copies under different names
+// (which need no arguments, as in a Policies "Run" list) tell apart who ran;
+// a copy put in place of a system command shows how it was called. Programs are launched without waiting for each
 // other; the process creation time gives the order in which they were
 // started, whatever order their lines land in.
 #include <windows.h>
 
 #include <string>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR args, int) {
   wchar_t exe[MAX_PATH];
   DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
   std::wstring path(exe, n);
@@ -22,6 +23,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   unsigned long long t = (unsigned long long)created.dwHighDateTime << 32 | created.dwLowDateTime;
   std::string line = std::to_string(t) + " ";
   for (wchar_t c : name) line += char(c); // our copies have ASCII names
+  if (args && *args) {
+    line += ' ';
+    for (const wchar_t* p = args; *p; ++p) line += char(*p); // so do the commands they stand in for
+  }
   line += "\r\n";
 
   for (int attempt = 0; attempt < 200; ++attempt) {

@@ -280,6 +280,10 @@ void TfrmDesktop::FormCreate() {
   SetBounds(0, 0, screenW, screenH);
   pbCalendar.SetBounds(Width() - 200, screenH - kCalendarHeight - 7, kCalendarWidth, kCalendarHeight);
   placer_.Reset();
+  // The fonts the tiles and the calendar paint with are shared for the whole
+  // run: made now, with the form, rather than at some later first paint.
+  TileFont();
+  GetSharedFont(Font());
   // The tiles' menu takes the keyboard through the taskbar: the desktop
   // itself is never brought forward (under Wine its activation can end the
   // program on an X error).

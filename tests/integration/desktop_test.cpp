@@ -126,6 +126,23 @@ void Click(POINT p, bool right = false) {
 }
 POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
+// What the shell's thread and the screen show at a drop that did not land:
+// which window holds the mouse, which is active and which lies under p.
+std::string DropState(HWND desktop, POINT p) {
+  GUITHREADINFO info{sizeof info};
+  GetGUIThreadInfo(GetWindowThreadProcessId(desktop, nullptr), &info);
+  auto name = [](HWND w) {
+    if (!w) return std::string("none");
+    const std::wstring text = ClassOf(w) + L" \"" + CaptionOf(w) + L"\"";
+    std::string out(text.size() * 3 + 1, '\0');
+    out.resize(std::size_t(
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), out.data(), int(out.size()), nullptr, nullptr)));
+    return out;
+  };
+  return "capture: " + name(info.hwndCapture) + ", active: " + name(info.hwndActive) +
+         ", foreground: " + name(GetForegroundWindow()) + ", under the drop: " + name(WindowFromPoint(p));
+}
+
 class Desktop : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -344,7 +361,7 @@ TEST_F(DesktopTiles, TilesTakeStoredPlacesTheGridAndTheColumnAndKeepThemAcrossAR
   EXPECT_EQ(TileOf(desktop, dragged)->TopLeft().y, 20 + 30 * 2) << "the column had two tiles";
   Button(MOUSEEVENTF_LEFTUP);
   // Dropped: the grab point in the icon's own coordinates stays under the mouse.
-  EXPECT_TRUE(WaitFor([&] { return TileOf(desktop, dragged)->TopLeft().x == 950 - 16; }));
+  EXPECT_TRUE(WaitFor([&] { return TileOf(desktop, dragged)->TopLeft().x == 950 - 16; })) << DropState(desktop, {950, 500});
   EXPECT_EQ(TileOf(desktop, dragged)->TopLeft().y, 500 - 16);
   SaveScreenshot(CurrentTestName() + L".small");
 
@@ -356,7 +373,7 @@ TEST_F(DesktopTiles, TilesTakeStoredPlacesTheGridAndTheColumnAndKeepThemAcrossAR
   MoveTo({300, 500});
   EXPECT_TRUE(WaitFor([&] { return TileOf(desktop, dragged)->Width() == 48; }));
   Button(MOUSEEVENTF_LEFTUP);
-  EXPECT_TRUE(WaitFor([&] { return TileOf(desktop, dragged)->TopLeft().x == 300 - 8; }));
+  EXPECT_TRUE(WaitFor([&] { return TileOf(desktop, dragged)->TopLeft().x == 300 - 8; })) << DropState(desktop, {300, 500});
   EXPECT_EQ(TileOf(desktop, dragged)->TopLeft().y, 500 - 8);
   EXPECT_EQ(TileOf(desktop, dragged)->Height(), 65);
 

@@ -113,16 +113,17 @@ bool MoveTo(POINT p) {
            return GetCursorPos(&c) && c.x == p.x && c.y == p.y;
          });
 }
-void Button(DWORD flag) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flag;
+// A button event carries its own position: under load, Wine's X server
+// reports the pointer warps of earlier moves late, which move the cursor
+// back, and a button event without a position happens at that stale point.
+void Button(POINT at, DWORD flag) {
+  INPUT in = MouseAt(at, flag);
   SendInput(1, &in, sizeof in);
 }
 void Click(POINT p, bool right = false) {
   MoveTo(p);
-  Button(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
-  Button(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+  Button(p, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
+  Button(p, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
 }
 POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
@@ -156,9 +157,10 @@ protected:
     ClearFolder(CommonDesktop());
   }
 
-  // The shell's desktop window once it is shown.
+  // The shell's desktop window once it is shown (the start of a shell takes
+  // many seconds on a busy machine).
   static HWND DesktopOf(TShellRun& run) {
-    return WaitForWindow(TWindowFilter{L"TfrmDesktop", std::nullopt, false, run.Process().Pid(), true}, 10000);
+    return WaitForWindow(TWindowFilter{L"TfrmDesktop", std::nullopt, false, run.Process().Pid(), true}, 30000);
   }
   HWND Start(TShellRun& run, const std::wstring& args = L"") {
     TShellOptions o;
@@ -351,7 +353,7 @@ TEST_F(DesktopTiles, TilesTakeStoredPlacesTheGridAndTheColumnAndKeepThemAcrossAR
   const std::wstring dragged = first->Caption;
   const POINT grab{first->Rect.left + 6 + 16, first->Rect.top + 16};
   MoveTo(grab);
-  Button(MOUSEEVENTF_LEFTDOWN);
+  Button(grab, MOUSEEVENTF_LEFTDOWN);
   for (int x = grab.x; x <= 950; x += 40) MoveTo({x, grab.y});
   MoveTo({950, 500});
   EXPECT_TRUE(WaitFor([&] { return TileOf(desktop, dragged)->Width() == 110; }));
@@ -359,7 +361,7 @@ TEST_F(DesktopTiles, TilesTakeStoredPlacesTheGridAndTheColumnAndKeepThemAcrossAR
   ASSERT_TRUE(TileOf(desktop, dragged));
   EXPECT_EQ(TileOf(desktop, dragged)->TopLeft().x, 1024 - 150);
   EXPECT_EQ(TileOf(desktop, dragged)->TopLeft().y, 20 + 30 * 2) << "the column had two tiles";
-  Button(MOUSEEVENTF_LEFTUP);
+  Button({950, 500}, MOUSEEVENTF_LEFTUP);
   // Dropped: the grab point in the icon's own coordinates stays under the mouse.
   EXPECT_TRUE(WaitFor([&] { return TileOf(desktop, dragged)->TopLeft().x == 950 - 16; })) << DropState(desktop, {950, 500});
   EXPECT_EQ(TileOf(desktop, dragged)->TopLeft().y, 500 - 16);
@@ -367,12 +369,13 @@ TEST_F(DesktopTiles, TilesTakeStoredPlacesTheGridAndTheColumnAndKeepThemAcrossAR
 
   // Back to the left: large again; grabbed on the small icon at (8, 8).
   auto small = TileOf(desktop, dragged);
-  MoveTo({small->Rect.left + 8, small->Rect.top + 8});
-  Button(MOUSEEVENTF_LEFTDOWN);
+  const POINT regrab{small->Rect.left + 8, small->Rect.top + 8};
+  MoveTo(regrab);
+  Button(regrab, MOUSEEVENTF_LEFTDOWN);
   for (int x = small->Rect.left + 8; x >= 300; x -= 40) MoveTo({x, 500});
   MoveTo({300, 500});
   EXPECT_TRUE(WaitFor([&] { return TileOf(desktop, dragged)->Width() == 48; }));
-  Button(MOUSEEVENTF_LEFTUP);
+  Button({300, 500}, MOUSEEVENTF_LEFTUP);
   EXPECT_TRUE(WaitFor([&] { return TileOf(desktop, dragged)->TopLeft().x == 300 - 8; })) << DropState(desktop, {300, 500});
   EXPECT_EQ(TileOf(desktop, dragged)->TopLeft().y, 500 - 8);
   EXPECT_EQ(TileOf(desktop, dragged)->Height(), 65);

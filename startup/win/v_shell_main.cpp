@@ -63,7 +63,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // starts no programs; its main form's shutdown runs when the forms go.
   if (!app.Terminated()) {
     TranslateAllForms();
-    if (frmTaskbar && frmTaskbar->Log) AutorunAll(frmTaskbar->RunUnderExplorer, *frmTaskbar->Log);
+    // The start-up programs would compete with the shell for the machine
+    // while the bar is not yet seen: they follow its first paint, after the
+    // tray's start.
+    if (frmTaskbar && frmTaskbar->Log)
+      frmTaskbar->AfterFirstPaint([] {
+        if (frmTaskbar && frmTaskbar->Log) AutorunAll(frmTaskbar->RunUnderExplorer, *frmTaskbar->Log);
+      });
   }
   app.Run();
   app.Shutdown();

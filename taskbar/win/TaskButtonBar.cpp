@@ -36,7 +36,7 @@ void TWinTaskWindows::Minimize(TWnd w) { ShowWindowAsync(ToHWND(w), SW_MINIMIZE)
 
 void TWinTaskWindows::BringToTop(TWnd w) { BringWindowForward(ToHWND(w)); }
 
-TIcon TaskWindowIcon(HWND w) {
+TIcon TaskWindowIcon(HWND w, bool fileTypeIcon) {
   // The class's small icon is read from the window system, not asked of the
   // window (WM_GETICON would wait for a hung program). The handle belongs to
   // the window's class: the button keeps a copy of its own.
@@ -49,7 +49,7 @@ TIcon TaskWindowIcon(HWND w) {
   }
   // An executable without an icon of its own, or one that cannot be found
   // (the generic icon of an empty name).
-  return GetShellIcon(exe, true);
+  return fileTypeIcon ? GetShellIcon(exe, true) : TIcon();
 }
 
 bool IsTaskWindow(HWND w) {
@@ -63,6 +63,7 @@ public:
   TTaskButtonControl(TComponent* owner, TControl* parent)
       : TButtonControl(L"", owner, parent, TComponentKind::SkinSpeedButton, "resizebutton") {}
   TIcon Icon;
+  bool WantsFileTypeIcon = false;
 };
 
 TTaskButtonBar::TTaskButtonBar(TComponent* owner, TControl* bar)
@@ -100,7 +101,8 @@ void TTaskButtonBar::ButtonAdded(std::size_t index) {
   c->Tag = int(b.Window); // window handles are 32-bit values on both platforms
   c->Margin = kTaskButtonMargin;
   c->Spacing = kTaskButtonSpacing;
-  c->Icon = TaskWindowIcon(ToHWND(b.Window));
+  c->Icon = TaskWindowIcon(ToHWND(b.Window), !deferFileTypeIcons_);
+  c->WantsFileTypeIcon = !c->Icon;
   c->Glyph = c->Icon.get();
   TTaskButtonControl* raw = c.get();
   c->OnMouseDown = [this, raw](TControl&, TMouseButton, TPoint) {
@@ -110,6 +112,18 @@ void TTaskButtonBar::ButtonAdded(std::size_t index) {
   controls_.insert(controls_.begin() + std::ptrdiff_t(index), std::move(c));
   Apply(index);
   controls_[index]->CreateHandle();
+}
+
+void TTaskButtonBar::FillFileTypeIcons() {
+  deferFileTypeIcons_ = false;
+  for (std::size_t i = 0; i < controls_.size() && i < model_.Buttons().size(); ++i) {
+    auto& c = controls_[i];
+    if (!c->WantsFileTypeIcon) continue;
+    c->WantsFileTypeIcon = false;
+    c->Icon = TaskWindowIcon(ToHWND(model_.Buttons()[i].Window));
+    c->Glyph = c->Icon.get();
+    c->Invalidate();
+  }
 }
 
 void TTaskButtonBar::ButtonRemoved(std::size_t index) {

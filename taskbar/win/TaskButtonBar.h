@@ -34,8 +34,9 @@ inline TWnd ToWnd(HWND w) { return reinterpret_cast<TWnd>(w); }
 
 // The glyph of a window's task button: the small icon of the window's class,
 // else the first small icon of its program's executable, else the icon of the
-// executable's file type. Never sends the window a message.
-TIcon TaskWindowIcon(HWND w);
+// executable's file type (none when fileTypeIcon is false). Never sends the
+// window a message.
+TIcon TaskWindowIcon(HWND w, bool fileTypeIcon = true);
 
 // Whether a window is an application window by the task button rule.
 bool IsTaskWindow(HWND w);
@@ -53,6 +54,12 @@ public:
   void SetTextColors(TColor normal, TColor active);
   // The windows of all buttons, in button order.
   std::vector<HWND> Windows() const;
+  // While the bar is not yet seen, a button whose program has no icon of its
+  // own waits for its file-type icon: the first look-up of one builds the
+  // shell's image lists, which costs the start a good part of its time and
+  // memory. FillFileTypeIcons gives them theirs and ends the waiting.
+  void DeferFileTypeIcons() { deferFileTypeIcons_ = true; }
+  void FillFileTypeIcons();
 
   // ITaskButtonView
   void ButtonAdded(std::size_t index) override;
@@ -71,4 +78,5 @@ private:
   std::vector<std::unique_ptr<TTaskButtonControl>> controls_;
   TMemDC measure_;
   TColor normalColor_, activeColor_;
+  bool deferFileTypeIcons_ = false;
 };

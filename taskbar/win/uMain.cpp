@@ -138,6 +138,8 @@ void TfrmTaskbar::FormCreate() {
 
     CollectStartMenuHotKeys();
     if (!RunUnderExplorer) HideMinimizedWindows();
+    TaskButtons.DeferFileTypeIcons();
+    AfterFirstPaint([this] { TaskButtons.FillFileTypeIcons(); });
     AddExistingTaskButtons();
 
     Log->Add(Format(L"Result of setting shell hook: %d", SetShellHook(Handle()) & 0x7F));
@@ -180,19 +182,51 @@ void TfrmTaskbar::FormCreate() {
         FillQuickLaunch(appData + L"\\Microsoft\\Internet Explorer\\Quick Launch");
     }
 
-    // The tray host.
-    try {
-      CreateTray({&plSysTray, [this] { LayoutTaskButtons(); }, [this](const std::wstring& line) {
-                    if (Log) Log->Add(line);
-                  }});
-    } catch (const std::exception& e) {
-      Log->Add(L"TTray.Create: " + ExceptionMessage(e));
-    }
+    // The tray host: its registrations start five programs and its service
+    // objects load libraries, none of which the bar needs to be seen. Its own
+    // steps keep their order.
+    AfterFirstPaint([this] {
+      try {
+        CreateTray({&plSysTray, [this] { LayoutTaskButtons(); }, [this](const std::wstring& line) {
+                      if (Log) Log->Add(line);
+                    }});
+      } catch (const std::exception& e) {
+        if (Log) Log->Add(L"TTray.Create: " + ExceptionMessage(e));
+      }
+    });
 
     tmrClock.SetEnabled(true);
   } catch (const std::exception& e) {
     if (Log) Log->Add(L"FormCreate: " + ExceptionMessage(e));
   }
+}
+
+// A timer's message comes only when no window of the thread waits to be
+// painted, so the steps follow the first paint of the shown bar (and of the
+// other forms shown by then) without waiting for it any longer than that.
+constexpr UINT_PTR kAfterFirstPaintTimer = 0x5646;
+
+void TfrmTaskbar::AfterFirstPaint(std::function<void()> step) {
+  afterFirstPaint_.push_back(std::move(step));
+  if (!afterFirstPaintArmed_ && Handle()) afterFirstPaintArmed_ = SetTimer(Handle(), kAfterFirstPaintTimer, 0, nullptr) != 0;
+  // No timer to wait for: at once, rather than never.
+  if (!afterFirstPaintArmed_) RunAfterFirstPaint();
+}
+
+void TfrmTaskbar::RunAfterFirstPaint() {
+  if (afterFirstPaintArmed_) KillTimer(Handle(), kAfterFirstPaintTimer);
+  afterFirstPaintArmed_ = false;
+  // Steps queued while these run follow them.
+  for (std::size_t i = 0; i < afterFirstPaint_.size() && !shutDown_; ++i) {
+    auto step = std::move(afterFirstPaint_[i]);
+    // One step's error does not cost the others their turn.
+    try {
+      step();
+    } catch (const std::exception& e) {
+      Application().HandleException(e);
+    }
+  }
+  afterFirstPaint_.clear();
 }
 
 void TfrmTaskbar::FormClose(TCloseAction&) { ShutDown(); }
@@ -357,6 +391,12 @@ LRESULT TfrmTaskbar::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TRAP_KEY:
       KeyHookMessage(wp, lp);
       return 0;
+    case WM_TIMER:
+      if (wp == kAfterFirstPaintTimer) {
+        RunAfterFirstPaint();
+        return 0;
+      }
+      break;
     case WM_WTSSESSION_CHANGE:
       if (wp == WTS_SESSION_UNLOCK) ResyncModifiers();
       break;

@@ -1,6 +1,7 @@
 #pragma once
 // The taskbar: the program's main form. Its creation does the shell's start-up
 // proper, its close the shutdown.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,12 @@ public:
   // the secure desktop of a locked session never reach the hook.
   void ResyncModifiers();
 
+  // Start-up work the user need not wait for (the tray's registrations and
+  // service objects, the start-up programs) runs right after the bar's first
+  // paint, from the message loop, in the order it was queued here. Steps of
+  // a run that ends before its loop never run.
+  void AfterFirstPaint(std::function<void()> step);
+
   // A new skin: the forms' looks, then the task text colours and the work area.
   void SkinChanged(const std::wstring& skinName) override;
 
@@ -96,6 +103,9 @@ private:
   void SaveWinSettings();
   void HideMinimizedWindows();
   void ReassertTopmost();
+  void RunAfterFirstPaint();
+  std::vector<std::function<void()>> afterFirstPaint_;
+  bool afterFirstPaintArmed_ = false;
   // Hooks removed, "Work end" written, the tray freed; once, however the run ends.
   void ShutDown();
   bool shutDown_ = false;

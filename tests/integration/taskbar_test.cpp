@@ -232,10 +232,12 @@ TEST(Taskbar, LanguageFileRenamesWhatIsShown) {
   EXPECT_TRUE(startUnchanged) << "a plain component entry does not reach a skinned button";
   HWND about = FindTopWindow(TWindowFilter{L"TfrmAbout"});
   ASSERT_TRUE(about);
-  bool renamed = false;
-  for (const TChild& c : ChildrenOf(about))
-    if (c.Caption == L"Renamed program") renamed = true;
-  EXPECT_TRUE(renamed) << "the label of the About box";
+  auto renamed = [about] {
+    for (const TChild& c : ChildrenOf(about))
+      if (c.Caption == L"Renamed program") return true;
+    return false;
+  };
+  EXPECT_TRUE(WaitFor(renamed)) << "the label of the About box";
 }
 
 TEST(Taskbar, TransparentMessageFadesInHoldsAndFadesOutWhereItWasLeft) {

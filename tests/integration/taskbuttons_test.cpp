@@ -264,3 +264,18 @@ TEST_F(TaskButtons, EachButtonShowsItsProgramsOwnIcon) {
   EXPECT_FALSE(IconShownIn(appIcon.get(), RectOf(generic)));
   SaveScreenshot();
 }
+
+// Windows open before the shell: the file-type icon of a program without one
+// of its own is looked up once the bar is seen, and then shown.
+TEST(TaskButtonsAtStart, AProgramWithoutAnIconGetsTheFileTypeIconOnceTheBarIsSeen) {
+  TTestWindowOptions o;
+  o.Caption = L"Early generic"; // this program has no icon of its own
+  TTestWindow plain(o);
+  TShellRun run;
+  ASSERT_TRUE(run.Start());
+  HWND button = WaitForChildByTextPrefix(run.Taskbar(), L"Early gen");
+  ASSERT_TRUE(button);
+  const TIcon typeIcon = SmallShellIconOf(L"any.exe");
+  ASSERT_TRUE(typeIcon);
+  EXPECT_TRUE(WaitFor([&] { return IconShownIn(typeIcon.get(), RectOf(button)); }, 10000));
+}

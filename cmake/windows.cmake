@@ -30,7 +30,7 @@ endforeach()
 list(FILTER VWIN_SOURCES EXCLUDE REGEX "_main\\.cpp$")
 add_library(vwin STATIC ${VWIN_SOURCES})
 target_link_libraries(vwin PUBLIC vcore trapline
-  comctl32 shell32 ole32 oleaut32 uuid gdi32 user32 kernel32 advapi32 psapi shlwapi msimg32 mpr powrprof windowscodecs htmlhelp wtsapi32 oleacc)
+  comctl32 shell32 ole32 oleaut32 uuid gdi32 user32 kernel32 advapi32 psapi shlwapi msimg32 mpr powrprof windowscodecs htmlhelp wtsapi32 oleacc version)
 
 # The program icon is drawn at build time like the other icons.
 set(VSHELL_GEN ${CMAKE_BINARY_DIR}/gen)
@@ -47,6 +47,28 @@ target_link_options(v_shell PRIVATE ${VSHELL_STATIC_RUNTIME} -municode)
 add_executable(shellback shellback/win/shellback_main.cpp)
 target_link_libraries(shellback PRIVATE vwin)
 target_link_options(shellback PRIVATE ${VSHELL_STATIC_RUNTIME} -municode)
+
+# Plug-ins: plain DLLs named ".plg" whose exports carry no stdcall decoration
+# (--kill-at), so that i686 and x86_64 plug-ins export the same names.
+function(vshell_plugin target source outdir outname)
+  add_library(${target} SHARED ${source})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".plg" OUTPUT_NAME ${outname}
+    RUNTIME_OUTPUT_DIRECTORY ${outdir})
+  target_compile_definitions(${target} PRIVATE ${ARGN})
+  target_link_options(${target} PRIVATE ${VSHELL_STATIC_RUNTIME} -s -Wl,--kill-at)
+  target_link_libraries(${target} PRIVATE shell32 user32 kernel32)
+endfunction()
+# The samples ship in dist/Plugins.
+vshell_plugin(plugin_menu_sample plugins/samples/menu_sample.cpp ${CMAKE_BINARY_DIR}/dist/Plugins MenuSample)
+vshell_plugin(plugin_failing_sample plugins/samples/failing_sample.cpp ${CMAKE_BINARY_DIR}/dist/Plugins FailingSample)
+# The tests' variants go to tools/plugins; tests copy the ones they need.
+set(VSHELL_TEST_PLUGINS "")
+foreach(variant "recorder" "noinfo;TP_NO_GETINFO" "noinit;TP_NO_INIT" "initfail;TP_INIT_FAILS" "faultinit;TP_INIT_FAULTS")
+  list(POP_FRONT variant name)
+  vshell_plugin(testplugin_${name} tests/integration/plugins/testplugin.cpp ${CMAKE_BINARY_DIR}/tools/plugins ${name} ${variant})
+  list(APPEND VSHELL_TEST_PLUGINS testplugin_${name})
+endforeach()
 
 # dist/: the folder a Windows user copies as it is. Its binaries are stripped:
 # the debug information (most of an unstripped file, and mapped into memory
@@ -66,6 +88,7 @@ add_custom_target(dist ALL
   COMMAND bash ${CMAKE_SOURCE_DIR}/data/make-data.sh ${VSHELL_DIST}
   DEPENDS v_shell shellback trapline
   COMMENT "Assembling dist folder")
+add_dependencies(dist plugin_menu_sample plugin_failing_sample ${VSHELL_TEST_PLUGINS})
 
 # release/: the zip of dist and the installer (scripts/release.sh).
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)

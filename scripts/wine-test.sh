@@ -15,7 +15,7 @@ wine_prepare_prefix
 export VSHELL_DIST_W="$(wine_path "$VSHELL_DIST")" VSHELL_TOOLS_W="$(wine_path "$VSHELL_TOOLS")"
 export VSHELL_SHOTS="$root/build/screenshots" VSHELL_SHOTS_W
 mkdir -p "$VSHELL_SHOTS"; VSHELL_SHOTS_W="$(wine_path "$VSHELL_SHOTS")"
-export WINEDEBUG=-all
+export WINEDEBUG=${VSHELL_WINEDEBUG:--all}
 timeout --kill-after=10 "${VSHELL_TEST_TIMEOUT:-540}" "$WINE" "$@"
 rc=$?
 ((rc == 124)) && echo "wine-test.sh: $(basename "$1") stopped after ${VSHELL_TEST_TIMEOUT:-540} s" >&2

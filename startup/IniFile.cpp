@@ -433,22 +433,22 @@ namespace {
 
 constexpr std::size_t kListLength = 10;
 
-std::vector<std::wstring> ListValues(TIniFile& ini, const std::wstring& section) {
-  std::vector<std::wstring> values;
-  for (const std::wstring& line : ini.ReadSectionValues(section))
-    values.push_back(line.substr(line.find(L'=') + 1));
-  return values;
-}
-
 // The value as a read would give it back, so that comparisons with what the
 // file holds mean the same before and after the write.
 std::wstring AsStored(const std::wstring& value) { return Cut(std::wstring(Trim(OneLine(value)))); }
 
 } // namespace
 
+std::vector<std::wstring> ReadSectionValueList(TIniFile& ini, const std::wstring& section) {
+  std::vector<std::wstring> values;
+  for (const std::wstring& line : ini.ReadSectionValues(section))
+    values.push_back(line.substr(line.find(L'=') + 1));
+  return values;
+}
+
 void AddToRecentList(TIniFile& ini, const std::wstring& section, const std::wstring& newValue) {
   const std::wstring value = AsStored(newValue);
-  std::vector<std::wstring> values = ListValues(ini, section);
+  std::vector<std::wstring> values = ReadSectionValueList(ini, section);
   if (!values.empty() && values.front() == value) return;
   // Every earlier copy goes, so that the list never holds the value twice,
   // even when a hand-edited file had it more than once.
@@ -461,7 +461,7 @@ void AddToRecentList(TIniFile& ini, const std::wstring& section, const std::wstr
 void AddToBookmarkList(TIniFile& ini, const std::wstring& newPath) {
   const std::wstring section = L"Bookmarks";
   const std::wstring path = AsStored(newPath);
-  std::vector<std::wstring> values = ListValues(ini, section);
+  std::vector<std::wstring> values = ReadSectionValueList(ini, section);
   if (std::find(values.begin(), values.end(), path) != values.end()) return;
   values.insert(values.begin(), path);
   if (values.size() > kListLength) values.resize(kListLength);

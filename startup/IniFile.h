@@ -132,6 +132,9 @@ private:
 // A value as ReadInteger reads it; nothing when it is no such number.
 std::optional<int> ParseIniInteger(std::wstring_view text);
 
+// The values of a list section ([Recent], [Run], [Desktops], ...) in file
+// order, whatever their keys.
+std::vector<std::wstring> ReadSectionValueList(TIniFile& ini, const std::wstring& section);
 // Moves or inserts value at the front of a recent list (keys "0" to "9",
 // newest first, at most ten); nothing is written when it already is first.
 void AddToRecentList(TIniFile& ini, const std::wstring& section, const std::wstring& value);

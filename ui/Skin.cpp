@@ -57,7 +57,7 @@ void SetLookValue(TSkinLook& look, const std::string& key, const std::string& va
   if (key == "face") colors(look.Face);
   else if (key == "facehot") colors(look.FaceHot);
   else if (key == "facedown") colors(look.FaceDown);
-  else if (key == "text") color(look.Text);
+  else if (key == "text") color(look.Text, &look.HasText);
   else if (key == "texthot") color(look.TextHot, &look.HasTextHot);
   else if (key == "textdown") color(look.TextDown, &look.HasTextDown);
   else if (key == "light") color(look.Light);

@@ -24,7 +24,7 @@ struct TSkinLook {
   TColor Shadow = RGBColor(128, 128, 128);
   TColor Line = RGBColor(64, 64, 64); // flat and frame borders
   TSkinBorder Border = TSkinBorder::None;
-  bool HasTextHot = false, HasTextDown = false;
+  bool HasText = false, HasTextHot = false, HasTextDown = false;
 };
 
 class ESkinError : public std::runtime_error {

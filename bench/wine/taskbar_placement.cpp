@@ -20,7 +20,7 @@ double MicrosPerCall(HWND w, UINT msg, int rounds) {
 
 int main() {
   TShellRun run(L"bench_taskbar_placement");
-  if (!run.Start() || !run.WaitForLog(L"WMDisplayChange")) {
+  if (!run.Start() || !run.WaitForFormsMade()) {
     std::printf("the shell did not start\n");
     return 1;
   }

@@ -1,14 +1,723 @@
 #include "startpanel/win/uStartPanel.h"
 
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+
+#include "settings/Languages.h"
+#include "settings/win/uSettings.h"
+#include "shellintegration/win/ShellUtilsWin.h"
+#include "startpanel/PanelGradient.h"
+#include "startpanel/PanelSlide.h"
+#include "startpanel/SessionActions.h"
+#include "startpanel/StartMenuFolders.h"
+#include "startpanel/win/StartMenuItem.h"
+#include "startpanel/win/StartPanelSystemWin.h"
+#include "startpanel/win/VirtualFolders.h"
+#include "startup/win/AppPaths.h"
+#include "taskbar/win/uMain.h"
+#include "ui/win/Application.h"
+#include "ui/win/SkinPainter.h"
+
 TfrmStart* frmStart = nullptr;
 
-TfrmStart::TfrmStart() : TForm(L"frmStart", L"TfrmStart") {
+namespace {
+
+constexpr TColor kListBackColor = 0xF2F2F2;
+
+// The panel's height while in use: down to the taskbar, which it would
+// otherwise cover with the Start button that slides it out again.
+int ShownHeight() {
+  return GetSystemMetrics(SM_CYSCREEN) - (frmTaskbar ? frmTaskbar->Height() : 0);
+}
+constexpr TColor kTitleColor = RGBColor(103, 103, 29);
+
+COLORREF Resolve(TColor c) { return IsSystemColorRef(c) ? GetSysColor(SystemColorIndex(c)) : COLORREF(c); }
+
+std::wstring SystemErrorText(DWORD code) {
+  wchar_t* text = nullptr;
+  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                 code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+  std::wstring s = text ? text : L"System error " + std::to_wstring(code);
+  if (text) LocalFree(text);
+  while (!s.empty() && (s.back() == L'\n' || s.back() == L'\r' || s.back() == L' ')) s.pop_back();
+  return s;
+}
+
+std::wstring SpecialFolder(int csidl, HWND owner) {
+  ITEMIDLIST* list = nullptr;
+  if (FAILED(SHGetSpecialFolderLocation(owner, csidl, &list)) || !list) return {};
+  TItemIdList owned(list);
+  wchar_t path[MAX_PATH] = {};
+  if (!SHGetPathFromIDListW(list, path)) return {};
+  return path;
+}
+
+std::wstring SpecialFolderPath(int csidl) {
+  wchar_t path[MAX_PATH] = {};
+  if (!SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE)) return {};
+  return path;
+}
+
+std::wstring FolderOf(const std::wstring& file) {
+  const auto slash = file.find_last_of(L'\\');
+  return slash == std::wstring::npos ? std::wstring() : file.substr(0, slash);
+}
+
+std::wstring GroupsFolder() { return ExeFolder() + L"\\Links\\Groups\\"; }
+std::wstring SystemIconsFolder() { return ExeFolder() + L"\\Icons\\System\\"; }
+
+bool FileExists(const std::wstring& path) {
+  const DWORD a = GetFileAttributesW(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+} // namespace
+
+TStartSection::TStartSection(TForm* form, TSection which, const std::wstring& name, const std::wstring& bottomName,
+                             const std::wstring& bevelName)
+    : Which(which),
+      // No look of its own: a border would take the list's last pixels.
+      Panel(L"pl" + name, form, form, ""),
+      Top(L"pl" + name + L"Top", form, &Panel),
+      Title(L"lbl" + name, form, &Top),
+      Fold(L"sb" + name, form, &Top, TComponentKind::SkinSpeedButton),
+      Bevel(bevelName, form, &Panel),
+      Bottom(bottomName, form, &Panel) {
+  Panel.SetAlign(TAlign::Top);
+  Top.SetAlign(TAlign::Top);
+  Top.SetHeight(kTitleHeight);
+  Title.SetBounds(16, 1, 120, 14);
+  Title.ChangeFont([](TFontSpec& f) {
+    f.Bold = true;
+    f.Color = kTitleColor;
+  });
+  Fold.SetBounds(149, 1, 13, 14);
+  Fold.Flat = true;
+  Fold.ShowCaption = false;
+  Fold.Margin = 0;
+  Bevel.SetAlign(TAlign::Bottom);
+  Bevel.SetHeight(kBevelHeight);
+  Bevel.Shape = TBevel::TShape::TopLine;
+  Bottom.SetAlign(TAlign::Bottom);
+  Bottom.SetHeight(kBottomHeight);
+  if (which == TSection::Run) {
+    Box = std::make_unique<TComboBox>(L"cbRun", form, &Panel, TComboStyle::DropDown);
+    Box->SetBounds(5, kTitleHeight + 1, 135, kRunBoxHeight);
+    Box->WantReturns = true;
+  } else {
+    List = std::make_unique<TListBox>(L"lb" + name, form, &Panel, TListBoxStyle::OwnerDrawFixed);
+    List->ItemHeight = kEntryHeight;
+    List->Border = false;
+    List->SetAlign(TAlign::Client);
+    List->SetColor(kListBackColor);
+    // Readers hear each entry by its caption, with its place on screen.
+    List->AccessibleRole = TAccessibleRole::List;
+  }
+}
+
+TfrmStart::TfrmStart()
+    : TForm(L"frmStart", L"TfrmStart"),
+      Programs(this, TSection::Programs, L"Programs", L"plProgramBottom", L"blProgram"),
+      Files(this, TSection::Files, L"Files", L"plFilesBottom", L"blFiles"),
+      System(this, TSection::System, L"System", L"plSystemBottom", L"blSystem"),
+      Groups(this, TSection::Groups, L"Groups", L"plGroupsBottom", L"blGroups"),
+      Desktops(this, TSection::Desktops, L"Desktops", L"plDesktopsBottom", L"blDesktops"),
+      Plugins(this, TSection::Plugins, L"Plugins", L"plPluginsBottom", L"blPlugins"),
+      Run(this, TSection::Run, L"Run", L"plRunBottom", L"blRun"),
+      Help(this, TSection::Help, L"Help", L"plHelpBottom", L"blHelp") {
   frmStart = this;
   BorderStyle = TBorderStyle::None;
   StayOnTop = true;
   ToolWindow = true;
+  // The lists take the arrows, Enter and Escape themselves.
+  DialogKeys = false;
   HelpContext = 2;
   SetCaption(L"Velmora shell");
-  // Out of view until the Start button slides it in.
-  SetBounds(-250, 0, 250, GetSystemMetrics(SM_CYSCREEN));
+  SetFont({L"MS Sans Serif", 8});
+  SetBounds(-kPanelDesignWidth, 0, kPanelDesignWidth, GetSystemMetrics(SM_CYSCREEN));
+
+  static const wchar_t* const kTitles[kSectionCount] = {L"Programs...", L"Files...",   L"System...", L"Groups...",
+                                                        L"Deskops...",  L"Plugins...", L"Run...",    L"Help..."};
+  int n = 0;
+  for (TStartSection* s : Sections()) {
+    s->Title.SetCaption(kTitles[n++]);
+    TStartSection& section = *s;
+    s->Fold.OnClick = [this, &section](TControl&) { sbProgramsClick(section); };
+    s->Top.OnDblClick = [this, &section](TControl&) { sbProgramsClick(section); };
+    s->Title.OnDblClick = [this, &section](TControl&) { sbProgramsClick(section); };
+    if (!s->List) continue;
+    TListBox& list = *s->List;
+    list.OnDrawItem = [this](TListBox& l, int i, HDC dc, const TRect& r, TOwnerDrawState st) {
+      lbProgramsDrawItem(l, i, dc, r, st);
+    };
+    list.OnExit = [this, &list](TControl&) { lbProgramsExit(list); };
+    list.OnKeyDown = [this, &section](TControl&, WORD& key, TShiftState) { ListKeyDown(section, key); };
+  }
+  lbHelp().HelpContext = 1;
+  lbPlugins().HelpContext = 1;
+  lbDesktops().HelpContext = 1;
+  lbPrograms().OnClick = [this](TControl&) { lbProgramsClick(); };
+  lbPrograms().OnDblClick = [this](TControl&) { lbProgramsDblClick(); };
+  lbGroups().OnClick = [this](TControl&) { lbGroupsClick(); };
+  lbSystem().OnClick = [this](TControl&) { lbSystemClick(); };
+  lbSystem().OnDblClick = [this](TControl&) { lbSystemDblClick(); };
+
+  pmStart.OnMeasureItem = [this](TMenuItem& item, int& width, int& height) {
+    TWindowDC dc(nullptr);
+    SIZE size{};
+    TSelectGuard font(dc.get(), GetSharedFont(Font()));
+    GetTextExtentPoint32W(dc.get(), item.Caption.c_str(), int(item.Caption.size()), &size);
+    width = 27 + size.cx + 8;
+    height = kEntryHeight;
+  };
+  pmStart.OnDrawItem = [this](TMenuItem& item, HDC dc, const TRect& r, TOwnerDrawState st) {
+    DrawMenuItem(item, dc, r, st.Selected);
+  };
+}
+
+TfrmStart::~TfrmStart() {
+  if (frmStart == this) frmStart = nullptr;
+}
+
+std::vector<TStartSection*> TfrmStart::Sections() {
+  return {&Programs, &Files, &System, &Groups, &Desktops, &Plugins, &Run, &Help};
+}
+
+TStartSection& TfrmStart::SectionOf(const TListBox& list) {
+  for (TStartSection* s : Sections())
+    if (s->List.get() == &list) return *s;
+  return Programs;
+}
+
+const TPanelPalette& TfrmStart::Palette() {
+  static const TPanelPalette defaults;
+  return frmTaskbar ? frmTaskbar->PanelPalette : defaults;
+}
+
+void TfrmStart::Log(const std::wstring& line) {
+  if (frmTaskbar && frmTaskbar->Log) frmTaskbar->Log->Add(line);
+}
+
+DWORD TfrmStart::WindowStyle() const {
+  // A sizing frame without a caption: only its right border is left to drag.
+  return TForm::WindowStyle() | WS_THICKFRAME;
+}
+
+void TfrmStart::FormCreate() {
+  const int taskbarHeight = frmTaskbar ? frmTaskbar->Height() : 0;
+  SetBounds(0, 0, kPanelDesignWidth, GetSystemMetrics(SM_CYSCREEN) + taskbarHeight + 150);
+  SetLeft(-Width());
+  FolderIcon = nullptr;
+  auto build = [this](const wchar_t* name, void (TfrmStart::*builder)()) {
+    try {
+      (this->*builder)();
+    } catch (const std::exception& e) {
+      Log(std::wstring(L"TfrmStart.") + name + L": " + ExceptionMessage(e));
+    }
+  };
+  build(L"InitProgramsMenu", &TfrmStart::InitProgramsMenu);
+  build(L"InitFilesMenu", &TfrmStart::InitFilesMenu);
+  build(L"InitSystemMenu", &TfrmStart::InitSystemMenu);
+  build(L"InitGroupsMenu", &TfrmStart::InitGroupsMenu);
+  build(L"InitHelpMenu", &TfrmStart::InitHelpMenu);
+  build(L"InitRunBox", &TfrmStart::InitRunBox);
+  // Desktops and Plugins are built by the settings' configuration load.
+  for (TStartSection* s : {&Desktops, &Plugins}) SetSectionHeight(*s);
+  if (lbPrograms().ItemCount() > 0) lbPrograms().SetItemIndex(0);
+  if (frmTaskbar)
+    for (TStartSection* s : Sections()) {
+      s->Fold.Images = frmTaskbar->ImageList1.get();
+      s->Fold.ImageIndex = 1;
+    }
+  SetWindowPos(Handle(), nullptr, Left(), Top(), Width(), Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  FormResize();
+}
+
+void TfrmStart::FormDestroy() {
+  trrShowStart.SetEnabled(false);
+  HiddenWindows.clear();
+  ClearStartMenu();
+}
+
+void TfrmStart::SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
+
+// ---- Slide ---------------------------------------------------------------
+
+void TfrmStart::StartButtonPress() {
+  SetBounds(Left(), 0, Width(), ShownHeight());
+  const TStartPress press = ::StartButtonPress(Left());
+  trrShowStartTag = int(press.Direction);
+  trrShowStart.SetEnabled(true);
+  if (press.ShowWindow) {
+    if (!Visible()) Show();
+    // Like any start menu, the panel takes the keyboard when it comes in.
+    SetForegroundWindow(Handle());
+    if (TListBox& first = lbPrograms(); first.Handle()) first.SetFocus();
+  }
+}
+
+void TfrmStart::trrShowStartTimer() {
+  const TSlideStep step = SlideTick(Left(), Width(), trrShowStartTag);
+  SetLeft(step.Left);
+  if (step.StopTimer) trrShowStart.SetEnabled(false);
+  if (step.ArrivedIn && frmTaskbar && frmTaskbar->Log) frmTaskbar->Log->AddOnce(L"Main panel is shown first time");
+}
+
+// ---- Layout, folding, drawing ----------------------------------------------
+
+void TfrmStart::SetSectionHeight(TStartSection& s) {
+  s.Panel.SetHeight(s.List ? SectionHeight(s.List->ItemCount()) : kRunSectionHeight);
+}
+
+void TfrmStart::sbProgramsClick(TStartSection& s) {
+  if (s.Box) s.Box->SetVisible(!s.Box->Visible());
+  const TFoldStep step = ToggleFold(s.Panel.Height(), s.Panel.Tag);
+  s.Panel.Tag = step.Tag;
+  s.Panel.SetHeight(step.Height);
+  s.Fold.ImageIndex = step.ImageIndex;
+  s.Fold.Invalidate();
+}
+
+void TfrmStart::Resized() {
+  TForm::Resized();
+  FormResize();
+}
+
+void TfrmStart::FormResize() {
+  for (TStartSection* s : {&Programs, &Files, &Groups, &System})
+    if (s->List) s->List->Invalidate();
+  const int clientWidth = ClientRect().Width();
+  for (TStartSection* s : Sections()) {
+    s->Fold.SetBounds(clientWidth - 17, 1, 13, 14);
+    // The label ends before the button, which it would cover.
+    s->Title.SetWidth(std::max(0, clientWidth - 17 - 16 - 2));
+  }
+  cbRun().SetWidth(Width() - 10);
+}
+
+void TfrmStart::GradientFill(HDC dc, const TRect& r, bool across, const std::vector<TColor>& colors) {
+  std::vector<TColor> rgb;
+  rgb.reserve(colors.size());
+  for (TColor c : colors) rgb.push_back(Resolve(c));
+  for (const TGradientLine& line : GradientLines(across ? r.Width() : r.Height(), rgb)) {
+    TBrush brush(CreateSolidBrush(line.Color));
+    RECT rc = across ? RECT{r.Left + line.Offset, r.Top, r.Left + line.Offset + 1, r.Bottom}
+                     : RECT{r.Left, r.Top + line.Offset, r.Right, r.Top + line.Offset + 1};
+    FillRect(dc, &rc, brush.get());
+  }
+}
+
+void TfrmStart::lbProgramsDrawItem(TListBox& list, int index, HDC dc, const TRect& r, TOwnerDrawState state) {
+  const TPanelPalette& p = Palette();
+  RECT rc = ToRECT(r);
+  COLORREF text;
+  if (state.Selected) {
+    try {
+      GradientFill(dc, r, false, p.PanelGradient);
+    } catch (const EGradientError&) {
+      // A palette without two colours draws the entry plainly.
+    }
+    TBrush frame(CreateSolidBrush(Resolve(p.PanelFrameColor)));
+    FrameRect(dc, &rc, frame.get());
+    text = Resolve(p.PanelSelTextColor);
+  } else {
+    TBrush back(CreateSolidBrush(list.Color() ? Resolve(*list.Color()) : Resolve(p.PanelBackColor)));
+    FillRect(dc, &rc, back.get());
+    text = Resolve(p.PanelTextColor);
+  }
+  const std::wstring& caption = list.ItemText(index);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, text);
+  {
+    TSelectGuard font(dc, GetSharedFont(list.Font()));
+    ExtTextOutW(dc, 22, r.Top + 3, ETO_CLIPPED, &rc, caption.c_str(), UINT(caption.size()), nullptr);
+  }
+  HICON icon = reinterpret_cast<HICON>(list.ItemData(index));
+  if (icon) DrawIconEx(dc, r.Left + 2, r.Top + 2, icon, 16, 16, 0, nullptr, DI_NORMAL);
+  if (EntryHasArrow(SectionOf(list).Which, index, icon && icon == FolderIcon)) {
+    const auto pts = ArrowPoints(r);
+    POINT poly[3];
+    for (int i = 0; i < 3; ++i) poly[i] = {pts[std::size_t(i)].X, pts[std::size_t(i)].Y};
+    const COLORREF arrow = Resolve(p.PanelArrowColor);
+    TBrush brush(CreateSolidBrush(arrow));
+    TPen pen(CreatePen(PS_SOLID, 1, arrow));
+    TSelectGuard b(dc, brush.get()), pn(dc, pen.get());
+    Polygon(dc, poly, 3);
+  }
+}
+
+void TfrmStart::DrawMenuItem(TMenuItem& item, HDC dc, const TRect& r, bool selected) {
+  const TPanelPalette& p = Palette();
+  RECT rc = ToRECT(r);
+  // The platform's menu does not draw behind items it lets us draw.
+  if (selected) {
+    try {
+      GradientFill(dc, r, false, p.PanelGradient);
+    } catch (const EGradientError&) {
+      FillRect(dc, &rc, GetSysColorBrush(COLOR_HIGHLIGHT));
+    }
+  } else {
+    FillRect(dc, &rc, GetSysColorBrush(COLOR_MENU));
+  }
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, Resolve(selected ? p.PanelSelTextColor : p.PanelTextColor));
+  if (item.Icon) DrawIconEx(dc, r.Left + 2, r.Top, static_cast<HICON>(item.Icon), 16, 16, 0, nullptr, DI_NORMAL);
+  TFontSpec spec = Font();
+  spec.Bold = item.Default;
+  TSelectGuard font(dc, GetSharedFont(spec));
+  ExtTextOutW(dc, r.Left + 27, r.Top + p.MenuTextOffset, ETO_CLIPPED, &rc, item.Caption.c_str(),
+              UINT(item.Caption.size()), nullptr);
+}
+
+void TfrmStart::lbProgramsExit(TListBox& list) { list.SetItemIndex(-1); }
+
+void TfrmStart::ListKeyDown(TStartSection& s, WORD& key) {
+  TListBox& list = *s.List;
+  switch (key) {
+    case VK_UP:
+    case VK_DOWN: {
+      std::vector<int> counts;
+      int from = 0, n = 0;
+      for (TStartSection* each : Sections()) {
+        const bool open = each->List && each->Panel.Height() > kFoldedHeight;
+        counts.push_back(open ? each->List->ItemCount() : 0);
+        if (each == &s) from = n;
+        ++n;
+      }
+      const int step = key == VK_UP ? -1 : 1;
+      key = 0;
+      const auto to = MoveSelection(counts, {from, list.ItemIndex()}, step);
+      if (!to) return;
+      TListBox& target = *Sections()[std::size_t(to->Section)]->List;
+      if (&target != &list) target.SetFocus();
+      target.SetItemIndex(to->Index);
+      return;
+    }
+    case VK_RETURN: {
+      key = 0;
+      // The key's character is queued already; a menu opened now would take
+      // it for a choice of no item and close at once.
+      MSG typed;
+      if (PeekMessageW(&typed, list.Handle(), WM_CHAR, WM_CHAR, PM_NOREMOVE) && typed.wParam == L'\r')
+        PeekMessageW(&typed, list.Handle(), WM_CHAR, WM_CHAR, PM_REMOVE);
+      const int i = list.ItemIndex();
+      if (i < 0) return;
+      // An entry that opens a menu acts on a click; one that starts a
+      // program acts on a double click.
+      const bool opensMenu = EntryHasArrow(s.Which, i, IsFolderEntry(list, i));
+      if (opensMenu && list.OnClick) list.OnClick(list);
+      else if (!opensMenu && list.OnDblClick) list.OnDblClick(list);
+      else if (list.OnClick) list.OnClick(list);
+      return;
+    }
+    case VK_ESCAPE:
+      key = 0;
+      if (Left() == 0 || trrShowStartTag == int(TSlideDirection::In)) {
+        trrShowStartTag = int(TSlideDirection::Out);
+        trrShowStart.SetEnabled(true);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+// ---- Section menus -----------------------------------------------------------
+
+void TfrmStart::ClearStartMenu() {
+  pmStart.Items().Clear();
+  if (frmTaskbar && frmTaskbar->VirtualFolders) frmTaskbar->VirtualFolders->SetTargetMenu(nullptr);
+}
+
+void TfrmStart::PopupSectionMenu(TListBox& list) {
+  RECT wr{};
+  if (list.Handle()) GetWindowRect(list.Handle(), &wr);
+  const TPoint at = SectionMenuPoint(Left(), Width(), wr.top, list.ItemIndex());
+  pmStart.Popup(at.X, at.Y);
+}
+
+bool TfrmStart::IsFolderEntry(TListBox& list, int index) const {
+  return index >= 0 && index < list.ItemCount() && FolderIcon &&
+         reinterpret_cast<HICON>(list.ItemData(index)) == FolderIcon;
+}
+
+void TfrmStart::AddEntry(TStartSection& s, const std::wstring& caption, TIcon icon) {
+  s.List->AddItem(caption, reinterpret_cast<std::intptr_t>(icon.get()));
+  if (icon) s.Icons.push_back(std::move(icon));
+}
+
+void TfrmStart::AddFolderEntry(TStartSection& s, const std::wstring& caption) {
+  s.List->AddItem(caption, reinterpret_cast<std::intptr_t>(FolderIcon));
+}
+
+TMenuItem& TfrmStart::AddMenuItem(TMenuItem& parent, const std::wstring& caption, TIcon icon, HICON shared,
+                                  std::function<void(TMenuItem&)> onClick) {
+  auto item = std::make_unique<TStartMenuItem>(caption);
+  if (icon) item->SetOwnIcon(std::move(icon));
+  else item->Icon = shared;
+  item->OwnerDraw = !item->IsSeparator();
+  item->OnClick = std::move(onClick);
+  return parent.Add(std::move(item));
+}
+
+// ---- Programs and groups -----------------------------------------------------
+
+void TfrmStart::InitProgramsMenu() {
+  CommonStartMenu = SpecialFolder(CSIDL_COMMON_STARTMENU, Handle());
+  UserStartMenu = SpecialFolder(CSIDL_STARTMENU, Handle());
+  const std::wstring userPrograms = SpecialFolder(CSIDL_PROGRAMS, Handle());
+  TWinFolderReader reader;
+  const TProgramsList built = BuildProgramsList(reader, CommonStartMenu, UserStartMenu, userPrograms);
+  TRedrawGuard hold(lbPrograms());
+  lbPrograms().ClearItems();
+  Programs.Icons.clear();
+  if (!FolderIcon && !built.FolderIconSource.empty()) {
+    std::wstring path = built.FolderIconSource;
+    path.resize(std::max<std::size_t>(path.size() + 1, MAX_PATH));
+    WORD index = 0;
+    folderIcon_.reset(ExtractAssociatedIconW(GetModuleHandleW(nullptr), path.data(), &index));
+    if (!folderIcon_) {
+      // Without a folder icon no entry could open its menu: take the
+      // shell's icon for folders instead.
+      SHFILEINFOW fi{};
+      if (SHGetFileInfoW(built.FolderIconSource.c_str(), FILE_ATTRIBUTE_DIRECTORY, &fi, sizeof fi,
+                         SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES))
+        folderIcon_ = TIcon(fi.hIcon);
+    }
+    FolderIcon = folderIcon_.get();
+  }
+  for (const TStartMenuEntry& e : built.Entries) {
+    if (e.Folder) AddFolderEntry(Programs, e.Caption);
+    else AddEntry(Programs, e.Caption, GetShellIcon(e.Path, true));
+  }
+  SetSectionHeight(Programs);
+}
+
+void TfrmStart::lbProgramsClick() {
+  const int i = lbPrograms().ItemIndex();
+  if (!IsFolderEntry(lbPrograms(), i)) return;
+  const std::wstring caption = lbPrograms().ItemText(i);
+  ClearStartMenu();
+  FillMenuFromFolder(pmStart.Items(), CommonStartMenu + L"\\" + caption, true);
+  FillMenuFromFolder(pmStart.Items(), UserStartMenu + L"\\" + caption, true);
+  PopupSectionMenu(lbPrograms());
+}
+
+void TfrmStart::lbProgramsDblClick() {
+  const int i = lbPrograms().ItemIndex();
+  if (i < 0 || IsFolderEntry(lbPrograms(), i)) return;
+  const std::wstring common = SpecialFolderPath(CSIDL_COMMON_STARTMENU);
+  const std::wstring user = SpecialFolderPath(CSIDL_STARTMENU);
+  const std::wstring target =
+      ProgramsShortcut(common, user, L"\\" + lbPrograms().ItemText(i), [](const std::wstring& f) { return FileExists(f); });
+  ShellOpen(target, L"", FolderOf(target));
+}
+
+void TfrmStart::FillMenuFromFolder(TMenuItem& parent, const std::wstring& folder, bool programs) {
+  std::vector<std::wstring> existing;
+  for (std::size_t i = 0; i < parent.Count(); ++i) existing.push_back(parent[i].Caption);
+  TWinFolderReader reader;
+  for (const TStartMenuEntry& e : MenuEntriesFromFolder(reader, folder, existing)) {
+    auto click = programs ? std::function<void(TMenuItem&)>([this](TMenuItem& m) { ProgramsMenuClick(m); })
+                          : std::function<void(TMenuItem&)>([this](TMenuItem& m) { GroupsMenuClick(m); });
+    if (e.Folder) {
+      TMenuItem& item = AddMenuItem(parent, e.Caption, TIcon(), FolderIcon, std::move(click));
+      item.Add(L"");
+    } else {
+      AddMenuItem(parent, e.Caption, GetShellIcon(e.Path, true), nullptr, std::move(click));
+    }
+  }
+}
+
+void TfrmStart::ProgramsMenuClick(TMenuItem& item) {
+  const TFolderItemState state =
+      FolderItemState(item.Count(), item.Count() ? item[0].Caption : std::wstring(), std::wstring());
+  if (state == TFolderItemState::Read) return;
+  std::vector<std::wstring> path;
+  for (TMenuItem* m = &item; m && m->Parent(); m = m->Parent()) path.insert(path.begin(), m->Caption);
+  const int i = lbPrograms().ItemIndex();
+  const std::wstring listCaption = i >= 0 ? lbPrograms().ItemText(i) : std::wstring();
+  const std::wstring relative = ProgramsRelativePath(listCaption, path);
+  if (state == TFolderItemState::Unread) {
+    FillMenuFromFolder(item, CommonStartMenu + relative, true);
+    FillMenuFromFolder(item, UserStartMenu + relative, true);
+    item.Delete(0);
+    return;
+  }
+  const std::wstring target =
+      ProgramsShortcut(CommonStartMenu, UserStartMenu, relative, [](const std::wstring& f) { return FileExists(f); });
+  ShellOpen(target, L"", FolderOf(target));
+}
+
+void TfrmStart::InitGroupsMenu() {
+  TWinFolderReader reader;
+  TRedrawGuard hold(lbGroups());
+  lbGroups().ClearItems();
+  Groups.Icons.clear();
+  for (const TStartMenuEntry& e : BuildGroupsList(reader, GroupsFolder())) {
+    if (e.Folder) AddFolderEntry(Groups, e.Caption);
+    else AddEntry(Groups, e.Caption, GetShellIcon(e.Path, true));
+  }
+  SetSectionHeight(Groups);
+}
+
+void TfrmStart::lbGroupsClick() {
+  const int i = lbGroups().ItemIndex();
+  if (!IsFolderEntry(lbGroups(), i)) return;
+  ClearStartMenu();
+  FillMenuFromFolder(pmStart.Items(), GroupsFolder() + lbGroups().ItemText(i), false);
+  PopupSectionMenu(lbGroups());
+}
+
+void TfrmStart::GroupsMenuClick(TMenuItem& item) {
+  // Groups are one level deep: a folder's placeholder leads nowhere.
+  if (item.Count()) return;
+  const int i = lbGroups().ItemIndex();
+  if (i < 0) return;
+  const std::wstring target = GroupsFolder() + lbGroups().ItemText(i) + L"\\" + item.Caption + L".lnk";
+  ShellOpen(target, L"", FolderOf(target));
+}
+
+// ---- System section ----------------------------------------------------------
+
+TIcon TfrmStart::LoadSystemIcon(const std::wstring& file, const std::wstring& logPrefix) {
+  TIcon icon(static_cast<HICON>(LoadImageW(nullptr, (SystemIconsFolder() + file).c_str(), IMAGE_ICON, 16, 16,
+                                           LR_LOADFROMFILE)));
+  if (!icon) Log(logPrefix + SystemErrorText(GetLastError()) + L" (" + file + L")");
+  return icon;
+}
+
+void TfrmStart::InitSystemMenu() {
+  TRedrawGuard hold(lbSystem());
+  lbSystem().ClearItems();
+  System.Icons.clear();
+  const int entries = CurrentPlatformFamily() == TPlatformFamily::NT ? 4 : 3;
+  for (int i = 0; i < entries; ++i) {
+    const TSystemEntry& e = kSystemEntries[std::size_t(i)];
+    const std::wstring caption = GetLangMessage(e.Key);
+    if (*e.IconFile) AddEntry(System, caption, LoadSystemIcon(e.IconFile, L"TfrmStart.InitSystemMenu: "));
+    else AddFolderEntry(System, caption);
+  }
+  SetSectionHeight(System);
+}
+
+TMenuItem& TfrmStart::AddSystemMenuItem(const std::wstring& caption, TIcon icon, int action, bool isDefault,
+                                        std::function<void(TMenuItem&)> onClick) {
+  TMenuItem& item = AddMenuItem(pmStart.Items(), caption, std::move(icon), nullptr, std::move(onClick));
+  static_cast<TStartMenuItem&>(item).Action = action;
+  item.Default = isDefault;
+  return item;
+}
+
+void TfrmStart::lbSystemClick() {
+  const int i = lbSystem().ItemIndex();
+  if (i < 0) return;
+  ClearStartMenu();
+  const std::wstring prefix = L"TfrmStart.lbSystemClick: ";
+  switch (i) {
+    case 0:
+      if (frmTaskbar && frmTaskbar->VirtualFolders) {
+        frmTaskbar->VirtualFolders->SetTargetMenu(&pmStart);
+        try {
+          frmTaskbar->VirtualFolders->ShowFolderMenu(CSIDL_CONTROLS);
+        } catch (const std::exception& e) {
+          Log(prefix + ExceptionMessage(e));
+        }
+      }
+      break;
+    case 1: {
+      TIcon own(static_cast<HICON>(
+          LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR)));
+      AddSystemMenuItem(L"Velmora Shell Replacement - " + GetLangMessage(L"Settings"), std::move(own), 0, true,
+                        [this](TMenuItem&) { ShowSettingsClick(); });
+      AddSystemMenuItem(L"Explorer - " + GetLangMessage(L"DefaultShell"), LoadSystemIcon(L"Explorer.ico", prefix),
+                        0, false, [this](TMenuItem&) { RestoreShellClick(); });
+      break;
+    }
+    case 2:
+      for (const TQuitItem& q : kQuitMenu) {
+        const std::wstring caption = GetLangMessage(q.Key);
+        if (caption == L"-") {
+          pmStart.Items().AddSeparator();
+          continue;
+        }
+        AddSystemMenuItem(caption, *q.IconFile ? LoadSystemIcon(q.IconFile, prefix) : TIcon(), q.Action, false,
+                          [this](TMenuItem& m) { SessionActionClick(m); });
+      }
+      break;
+    default:
+      break;
+  }
+  PopupSectionMenu(lbSystem());
+}
+
+void TfrmStart::lbSystemDblClick() {
+  if (lbSystem().ItemIndex() == kSystemEntryTaskmgr) RunCommandLine(L"taskmgr.exe", SW_SHOWNORMAL);
+}
+
+void TfrmStart::SessionActionClick(TMenuItem& item) {
+  auto* own = dynamic_cast<TStartMenuItem*>(&item);
+  TWinSessionSystem session;
+  ::SessionActionClick(own ? own->Action : 0, session, [this](const std::wstring& line) { Log(line); });
+}
+
+void TfrmStart::RestoreShellClick() {
+  // Quoted: the user's way back must work from a folder with blanks.
+  RunCommandLine(L"\"" + ExeFolder() + L"\\shellback.exe\"", SW_HIDE);
+}
+
+void TfrmStart::ShowSettingsClick() {
+  if (frmSettings) frmSettings->ShowSettings();
+}
+
+// ---- Sections filled by later work -------------------------------------------
+
+void TfrmStart::InitFilesMenu() { SetSectionHeight(Files); }
+void TfrmStart::InitDesktopsMenu() { SetSectionHeight(Desktops); }
+void TfrmStart::InitPluginsMenu() { SetSectionHeight(Plugins); }
+void TfrmStart::InitRunBox() { SetSectionHeight(Run); }
+void TfrmStart::InitHelpMenu() { SetSectionHeight(Help); }
+
+// ---- Messages ------------------------------------------------------------------
+
+LRESULT TfrmStart::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_NCHITTEST:
+      return PanelHitTest(int(TForm::HandleMessage(msg, wp, lp)));
+    case WM_GETMINMAXINFO: {
+      const LRESULT r = TForm::HandleMessage(msg, wp, lp);
+      reinterpret_cast<MINMAXINFO*>(lp)->ptMinTrackSize.x = kPanelMinWidth;
+      return r;
+    }
+    case WM_WINDOWPOSCHANGING: {
+      const LRESULT r = TForm::HandleMessage(msg, wp, lp);
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
+      // Anything but the plain top puts the panel back into the topmost
+      // band; the change this makes comes back here and is let through.
+      if (pos->hwndInsertAfter && !reassertingTopmost_) {
+        reassertingTopmost_ = true;
+        SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0,
+                     SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        reassertingTopmost_ = false;
+      }
+      return r;
+    }
+    case WM_DISPLAYCHANGE:
+      SetHeight(ShownHeight());
+      break;
+    case WM_DEVICECHANGE:
+      if (wp == 0x8000 || wp == 0x8004) {
+        try {
+          InitFilesMenu();
+        } catch (const std::exception& e) {
+          Log(L"TfrmStart.InitFilesMenu: " + ExceptionMessage(e));
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  return TForm::HandleMessage(msg, wp, lp);
 }

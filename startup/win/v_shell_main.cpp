@@ -7,6 +7,7 @@
 #include "auxwindows/win/uAbout.h"
 #include "auxwindows/win/uShowMessageTransp.h"
 #include "desktop/win/uDesktop.h"
+#include "filemanager/win/uFileManager.h"
 #include "settings/Languages.h"
 #include "settings/win/LanguagesWin.h"
 #include "settings/win/uSettings.h"
@@ -62,6 +63,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // A shell asked to end during its start (a skin file that cannot be loaded)
   // starts no programs; its main form's shutdown runs when the forms go.
   if (!app.Terminated()) {
+    // Tests open file manager windows through it; users through the start panel.
+    if (app.DebugSwitch()) CreateFileManagerOpener();
     TranslateAllForms();
     // The start-up programs would compete with the shell for the machine
     // while the bar is not yet seen: they follow its first paint, after the

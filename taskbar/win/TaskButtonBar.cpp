@@ -74,7 +74,7 @@ TTaskButtonBar::TTaskButtonBar(TComponent* owner, TControl* bar)
   GetSharedFont(font);
   font.Bold = true;
   GetSharedFont(font);
-  TTaskTextColors c = TaskTextColorsForSkin(L"");
+  TTaskTextColors c = kDefaultTaskTextColors;
   normalColor_ = c.Normal;
   activeColor_ = c.Active;
 }

@@ -10,6 +10,10 @@
 #include "startup/win/AppPaths.h"
 #include "startup/win/OsServicesWin.h"
 #include "desktop/win/uDesktop.h"
+#include "startpanel/win/FoldGlyphs.h"
+#include "startpanel/win/VirtualFolders.h"
+#include "startpanel/win/uStartPanel.h"
+#include "settings/SkinScheme.h"
 #include "taskbar/TaskTextColors.h"
 #include "taskbar/TaskbarShape.h"
 #include "taskbar/win/LocaleFormats.h"
@@ -89,11 +93,11 @@ TfrmTaskbar::TfrmTaskbar() : TForm(L"frmTaskbar", L"TfrmTaskbar") {
   plSysTray.ShowHint = true;
   tbApplButtons.SetAlign(TAlign::Client);
   tbApplButtons.ShowHint = true;
-  // Two built-in images come first; quick launch icons are appended.
+  // Two built-in images come first, the start panel's folded and unfolded
+  // glyphs; quick launch icons are appended.
   ImageList1.reset(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4));
   measure_.reset(CreateCompatibleDC(nullptr)); // the clock's text is measured at every change
-  HICON sample = LoadIconW(nullptr, IDI_APPLICATION);
-  for (int i = 0; i < 2; ++i) ImageList_AddIcon(ImageList1.get(), sample);
+  AddFoldGlyphs(ImageList1.get());
 }
 
 TfrmTaskbar::~TfrmTaskbar() {
@@ -193,6 +197,12 @@ void TfrmTaskbar::FormCreate() {
       } catch (const std::exception& e) {
         if (Log) Log->Add(L"TTray.Create: " + ExceptionMessage(e));
       }
+      // The shell namespace behind the Control Panel menu, after the tray.
+      try {
+        VirtualFolders = std::make_unique<TVirtualFolders>();
+      } catch (const std::exception& e) {
+        if (Log) Log->Add(L"TVirtualFolders.Create: " + ExceptionMessage(e));
+      }
     });
 
     tmrClock.SetEnabled(true);
@@ -248,10 +258,12 @@ void TfrmTaskbar::ShutDown() {
   }
   // The tray's icons are controls on plSysTray: they go before the panel does.
   FreeTray();
+  VirtualFolders.reset();
 }
 
 void TfrmTaskbar::bbStartClick() {
   if (Log) Log->AddOnce(L"Begin of first main panel showing");
+  if (frmStart) frmStart->StartButtonPress();
 }
 
 void TfrmTaskbar::PlaceTaskbar() {
@@ -312,9 +324,15 @@ void TfrmTaskbar::ApplyWorkArea() {
   PlaceTaskbar();
 }
 
+void TfrmTaskbar::SetTimeFormat(const std::wstring& format) {
+  TimeFormat = format;
+  clockPattern_.Compile(TimeFormat, formats_);
+}
+
 void TfrmTaskbar::SkinChanged(const std::wstring& skinName) {
   TForm::SkinChanged(skinName);
-  TTaskTextColors colors = TaskTextColorsForSkin(skinName);
+  const TSkinScheme scheme = SkinSchemeByName(skinName);
+  const TTaskTextColors colors = TaskTextColorsOf(SharedSkin(), {scheme.PanelTextColor, scheme.PanelSelTextColor});
   SetTaskTextColors(colors.Normal, colors.Active);
   ApplyWorkArea();
 }

@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "startpanel/PanelPalette.h"
 #include "startup/uLog.h"
 #include "taskbar/DateTimeFormat.h"
 #include "taskbar/HotKeys.h"
 #include "taskbar/TaskbarMessages.h"
 #include "taskbar/win/TaskButtonBar.h"
 #include "ui/win/Form.h"
+
+class TVirtualFolders;
 
 class TfrmTaskbar : public TForm {
 public:
@@ -21,6 +24,8 @@ public:
   bool RunUnderExplorer = false;
   std::unique_ptr<TLog> Log;
   std::wstring TimeFormat;
+  // A new clock pattern (the settings dialog's), shown from the next tick.
+  void SetTimeFormat(const std::wstring& format);
   // Shortcuts with hot keys: the Start Menu's, collected at start-up, and
   // the desktop's.
   std::vector<THotKeys> HotKeys;
@@ -44,6 +49,10 @@ public:
   // Quick launch: one flat button per entry of the folder, icons in ImageList1.
   TImageListHandle ImageList1;
   std::vector<std::unique_ptr<TButtonControl>> QuickButtons;
+  // The colours of the start panel's lists and menus, set per skin.
+  TPanelPalette PanelPalette;
+  // The Control Panel menu builder, made at the end of start-up.
+  std::unique_ptr<TVirtualFolders> VirtualFolders;
 
   void bbStartClick();
   void tmrClockTimer();

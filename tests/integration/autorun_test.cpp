@@ -50,17 +50,7 @@ public:
   std::wstring CommonLink() const { return JoinPath(commonStartup_, L"Velmora common.lnk"); }
 
   // Names of the markers that ran, in the order they were started.
-  std::vector<std::wstring> Ran() const {
-    std::vector<std::pair<unsigned long long, std::wstring>> marks;
-    for (const std::wstring& line : ReadAnsiLines(run_.PathOf(L"marks.txt"))) {
-      size_t space = line.find(L' ');
-      if (space != std::wstring::npos) marks.emplace_back(std::stoull(line.substr(0, space)), line.substr(space + 1));
-    }
-    std::stable_sort(marks.begin(), marks.end());
-    std::vector<std::wstring> names;
-    for (auto& m : marks) names.push_back(m.second);
-    return names;
-  }
+  std::vector<std::wstring> Ran() const { return TextsByLeadingNumber(run_.PathOf(L"marks.txt")); }
   bool AnyMarkerRunning() const {
     for (auto& name : names_)
       if (!ProcessesByName(name + L".exe").empty()) return true;

@@ -148,6 +148,13 @@ void Drag(POINT from, POINT to) {
   send(to, MOUSEEVENTF_LEFTUP);
 }
 
+// Closes a help viewer. It may still be setting itself up, and a close it
+// gets then is dropped: asked again until it goes.
+bool CloseViewer(HWND viewer) {
+  return WaitFor([&] { return !IsWindow(viewer) || (Post(viewer, WM_CLOSE), WaitForWindowGone(viewer, 1000)); },
+                 30000);
+}
+
 } // namespace
 
 TEST(Forms, OneOfEachControlSkinnedTabAndArrowsWalkTheFocus) {
@@ -385,8 +392,7 @@ TEST(Forms, F1OpensTheHelpViewerAtTheContextAndWhatIsMissingIsANotice) {
     EXPECT_EQ(CaptionOf(viewer), L"Forms demo help");
     EXPECT_EQ(GetWindow(viewer, GW_OWNER), demo.Form()) << "owned by the form that asked";
     EXPECT_TRUE(demo.WaitLine(mark, L"notice: ", 200).empty());
-    Post(viewer, WM_CLOSE);
-    EXPECT_TRUE(WaitForWindowGone(viewer));
+    EXPECT_TRUE(CloseViewer(viewer));
   }
   struct Case { const char* what; std::wstring args; const wchar_t* notice; };
   const Case cases[] = {
@@ -422,8 +428,7 @@ TEST(Forms, F1OnTheTaskbarOpensTheShellsHelpFileByItsTopicPage) {
     return FindTopWindow(TWindowFilter{L"TfrmShowMessTransp", std::nullopt, false, run.Process().Pid(), true});
   }, 2000)) << "a notice instead of the topic";
   EXPECT_FALSE(SaveScreenshot(L"shell_help").empty());
-  Post(viewer, WM_CLOSE);
-  EXPECT_TRUE(WaitForWindowGone(viewer));
+  EXPECT_TRUE(CloseViewer(viewer));
   EXPECT_FALSE(run.LogHas(L"error")) << "nothing logged for help";
 }
 
@@ -536,9 +541,12 @@ TEST(Forms, AccessibilityClientsReadTheTaskButtonsTrayIconsAndClock) {
 
   HWND clock = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (clock = ClockButton(run.Taskbar())) && !CaptionOf(clock).empty(); }));
+  // The clock may tick between the two reads: its name is the caption of just before or just after.
+  const std::wstring before = CaptionOf(clock);
   view = ReadAccessible(clock);
   ASSERT_TRUE(view);
-  EXPECT_EQ(view->Name, CaptionOf(clock));
+  const std::wstring after = CaptionOf(clock);
+  EXPECT_TRUE(view->Name == before || view->Name == after) << view->Name << " / " << before << " / " << after;
   EXPECT_TRUE(std::regex_search(view->Name, std::wregex(L"\\d\\d:\\d\\d"))) << view->Name;
   EXPECT_EQ(view->Role, 0x2B);
 

@@ -10,22 +10,11 @@
 
 #include "shellintegration/win/ShellUtilsWin.h"
 #include "testbench/Bench.h"
+#include "testbench/StartPanelView.h"
 
 namespace {
 
 const wchar_t kWinlogon[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
-const wchar_t kColors[] = L"Control Panel\\Colors";
-const std::array<const wchar_t*, 5> kNames = {L"ActiveTitle", L"GradientActiveTitle", L"TitleText", L"Hilight",
-                                              L"HilightText"};
-const std::array<int, 5> kSlots = {COLOR_ACTIVECAPTION, COLOR_GRADIENTACTIVECAPTION, COLOR_CAPTIONTEXT,
-                                   COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT};
-using TColors = decltype(TSessionState::Colors);
-
-void SetSessionColors(const TColors& c) { SetSysColors(int(c.size()), kSlots.data(), c.data()); }
-
-std::wstring ColorText(COLORREF c) {
-  return std::to_wstring(GetRValue(c)) + L" " + std::to_wstring(GetGValue(c)) + L" " + std::to_wstring(GetBValue(c));
-}
 
 std::wstring DesktopLink() {
   wchar_t path[MAX_PATH] = {};
@@ -41,18 +30,13 @@ std::vector<HWND> StandInExplorers() { return FindTopWindows(TWindowFilter{TShel
 class TSessionGuard {
 public:
   TSessionGuard() {
-    TSessionState state = SessionState();
-    colors_ = state.Colors;
-    for (size_t i = 0; i < kNames.size(); ++i) registry_[i] = RegReadString(HKEY_CURRENT_USER, kColors, kNames[i]);
     shellLM_ = RegReadString(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell");
     shellCU_ = RegReadString(HKEY_CURRENT_USER, kWinlogon, L"Shell");
-    arrange_ = state.Arrange;
+    arrange_ = colors_.Before().Arrange;
   }
   ~TSessionGuard() {
     for (HWND w : StandInExplorers()) TerminatePid(DescribeWindow(w).Pid);
     for (DWORD pid : StandardExplorers()) TerminatePid(pid);
-    SetSessionColors(colors_);
-    for (size_t i = 0; i < kNames.size(); ++i) Put(HKEY_CURRENT_USER, kColors, kNames[i], registry_[i]);
     Put(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell", shellLM_);
     Put(HKEY_CURRENT_USER, kWinlogon, L"Shell", shellCU_);
     if (arrange_ >= 0) SetMinimizedArrangement(arrange_);
@@ -64,8 +48,7 @@ private:
     if (v) RegWriteString(root, key, name, *v);
     else RegDeleteValueOf(root, key, name);
   }
-  TColors colors_;
-  std::array<std::optional<std::wstring>, 5> registry_;
+  TSessionColorsGuard colors_;
   std::optional<std::wstring> shellLM_, shellCU_;
   int arrange_ = -1;
 };
@@ -119,6 +102,33 @@ TEST(Shellback, EndsTheRunningShellAndGivesTheSessionBack) {
   EXPECT_TRUE(WaitFor([] { return StandardExplorers().size() == 1; })) << "explorer.exe is started";
   EXPECT_TRUE(StandInExplorers().empty()) << "the explorer.exe beside the tool was started";
   EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, kColors, L"ActiveTitle"), L"153 102 51");
+  ExpectRestored(kSaved);
+}
+
+// The user's way back from the start panel: System, Shell, the Explorer
+// entry starts the restore tool beside the shell (from a folder with a
+// blank in its path), which ends the shell and gives the session back.
+TEST(Shellback, TheStartPanelsExplorerEntryGivesTheSessionBack) {
+  constexpr DWORD kLong = 30000;
+  TSessionGuard guard;
+  TShellRun shell(L"Way back");
+  Prepare(shell, kSaved);
+  HWND panel = StartShellWithPanel(shell, kLong);
+  ASSERT_TRUE(panel) << "the shell's start is done";
+  ASSERT_EQ(SlidePanel(shell.Taskbar(), panel, 0, kLong).back(), 0);
+  const std::vector<TPanelList> lists = PanelListsOf(panel);
+  ASSERT_EQ(lists.size(), 7u);
+  ASSERT_GT(lists[2].Lines.size(), 1u);
+  ASSERT_EQ(lists[2].Lines[1], L"Shell");
+  ASSERT_TRUE(ClickAt(PanelEntryRect(lists[2].Handle, 1)));
+  HWND menu = WaitForPopupMenu(shell.Process().Pid(), kLong);
+  ASSERT_TRUE(menu) << "the Shell menu";
+  ASSERT_TRUE(ChooseMenuItem(menu, 1, kLong));
+
+  ASSERT_TRUE(shell.Process().WaitExit(kLong)) << "the restore tool ends the shell";
+  EXPECT_TRUE(shell.LogHas(L"Work end"));
+  EXPECT_TRUE(WaitFor([] { return ProcessesByName(L"shellback.exe").empty(); }, kLong)) << "the restore tool is done";
+  EXPECT_TRUE(WaitFor([] { return StandardExplorers().size() == 1; })) << "explorer.exe is started";
   ExpectRestored(kSaved);
 }
 

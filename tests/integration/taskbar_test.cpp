@@ -11,6 +11,11 @@
 
 namespace {
 
+// The rest of the shell's start after its taskbar window is there (every
+// form built, then the bar placed and shown), on a loaded machine.
+constexpr DWORD kStarted = 30000;
+
+
 struct TChild {
   HWND Handle;
   std::wstring Caption;
@@ -105,7 +110,7 @@ TEST(Taskbar, ClockFollowsTheConfiguredPatternAndTicks) {
     ASSERT_TRUE(run.SeedIni(L"Taskbar", L"TimeFormat", L"'T' hh:nn:ss"));
     ASSERT_TRUE(run.Start());
     HWND clock = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (clock = ClockButton(run.Taskbar())) && !CaptionOf(clock).empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return (clock = ClockButton(run.Taskbar())) && !CaptionOf(clock).empty(); }, kStarted));
     std::wstring first = CaptionOf(clock);
     EXPECT_TRUE(std::regex_match(first, std::wregex(L"T \\d\\d:\\d\\d:\\d\\d"))) << first;
     EXPECT_TRUE(WaitFor([&] { return CaptionOf(clock) != first; }, 10000)) << "the clock ticks";
@@ -118,7 +123,7 @@ TEST(Taskbar, ClockFollowsTheConfiguredPatternAndTicks) {
     TShellRun run;
     ASSERT_TRUE(run.Start());
     HWND clock = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (clock = ClockButton(run.Taskbar())) && !CaptionOf(clock).empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return (clock = ClockButton(run.Taskbar())) && !CaptionOf(clock).empty(); }, kStarted));
     SYSTEMTIME st;
     GetLocalTime(&st);
     std::wstring caption = CaptionOf(clock);
@@ -133,7 +138,7 @@ TEST(Taskbar, ClockFollowsTheConfiguredPatternAndTicks) {
     ASSERT_TRUE(run.Start());
     HWND bar = run.Taskbar();
     HWND clock = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (clock = ClockButton(bar)) && !CaptionOf(clock).empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return (clock = ClockButton(bar)) && !CaptionOf(clock).empty(); }, kStarted));
     const RECT c = RectOf(clock), b = RectOf(bar);
     const int width = c.right - c.left;
     EXPECT_GT(width, 150);
@@ -183,7 +188,7 @@ TEST(Taskbar, QuickLaunchButtonsInListingOrderStartTheirEntries) {
 
   TShellRun run;
   ASSERT_TRUE(run.Start());
-  ASSERT_TRUE(run.WaitForLog(L"WMDisplayChange")); // the skin is applied
+  ASSERT_TRUE(run.WaitForFormsMade(kStarted)); // the skin is applied
   HWND bar = run.Taskbar();
   // The quick launch bar starts right after the Start panel and plEmpty's row.
   std::vector<TChild> buttons;
@@ -225,7 +230,7 @@ TEST(Taskbar, LanguageFileRenamesWhatIsShown) {
                            L"[frmAbout]\r\nlbProgName=Renamed program\r\n"));
   ASSERT_TRUE(run.SeedIni(L"General", L"Language", L"Testish"));
   ASSERT_TRUE(run.Start());
-  EXPECT_TRUE(WaitFor([] { return FindTopWindow(L"TfrmStart", L"Panel of tests"); }));
+  EXPECT_TRUE(WaitFor([] { return FindTopWindow(L"TfrmStart", L"Panel of tests"); }, kStarted));
   bool startUnchanged = false;
   for (const TChild& c : ChildrenOf(run.Taskbar()))
     if (c.Caption == L"Start") startUnchanged = true;
@@ -292,8 +297,8 @@ TEST(Taskbar, TransparentMessageFadesInHoldsAndFadesOutWhereItWasLeft) {
 TEST(Taskbar, StaysOnTopWhenPushedDownAndWinsTheFightWithinAMinute) {
   TShellRun run;
   ASSERT_TRUE(run.Start());
-  ASSERT_TRUE(run.WaitForLog(L"WMDisplayChange"));
-  ASSERT_TRUE(WaitFor([] { return FindTopWindow(TWindowFilter{L"TfrmDesktop", std::nullopt, false, 0, true}); }));
+  ASSERT_TRUE(run.WaitForFormsMade(kStarted));
+  ASSERT_TRUE(WaitFor([] { return FindTopWindow(TWindowFilter{L"TfrmDesktop", std::nullopt, false, 0, true}); }, kStarted));
 
   // Another program pushes the bar out of the topmost band, to the bottom or
   // below a plain window over it: it stays on top.

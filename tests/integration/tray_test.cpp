@@ -343,17 +343,7 @@ TEST(TrayStart, RegistersTheTrayComponentsAndOpensAndClosesServiceObjects) {
   ASSERT_TRUE(run.Start());
 
   // The registrations are started without waiting: the creation times give their order.
-  auto ran = [&] {
-    std::vector<std::pair<unsigned long long, std::wstring>> lines;
-    for (const std::wstring& line : ReadAnsiLines(marks)) {
-      size_t space = line.find(L' ');
-      if (space != std::wstring::npos) lines.emplace_back(std::stoull(line.substr(0, space)), line.substr(space + 1));
-    }
-    std::stable_sort(lines.begin(), lines.end());
-    std::vector<std::wstring> commands;
-    for (auto& l : lines) commands.push_back(l.second);
-    return commands;
-  };
+  auto ran = [&] { return TextsByLeadingNumber(marks); };
   EXPECT_TRUE(WaitFor([&] { return ran().size() >= 5; }, 20000));
   EXPECT_EQ(ran(), (std::vector<std::wstring>{L"regsvr32 /i /s shell32.dll", L"regsvr32 /s stobject.dll",
                                               L"regsvr32 /s netshell.dll", L"regsvr32 /s netcfgx.dll",

@@ -5,6 +5,7 @@
 #include <initguid.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/win/Handles.h"
@@ -22,8 +23,8 @@ bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CH
 // the standard object, which then reports the window as gone.
 class TControlAccessible final : public IAccessible {
 public:
-  TControlAccessible(HWND window, LONG role, TComPtr<IAccessible> standard)
-      : window_(window), role_(role), std_(std::move(standard)) {}
+  TControlAccessible(HWND window, LONG role, TComPtr<IAccessible> standard, bool listItems)
+      : window_(window), role_(role), std_(std::move(standard)), listItems_(listItems) {}
 
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
@@ -56,10 +57,29 @@ public:
 
   // IAccessible
   HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** p) override { return std_->get_accParent(p); }
-  HRESULT STDMETHODCALLTYPE get_accChildCount(long* n) override { return std_->get_accChildCount(n); }
-  HRESULT STDMETHODCALLTYPE get_accChild(VARIANT c, IDispatch** d) override { return std_->get_accChild(c, d); }
+  HRESULT STDMETHODCALLTYPE get_accChildCount(long* n) override {
+    if (!listItems_) return std_->get_accChildCount(n);
+    if (!n) return E_POINTER;
+    const LRESULT count = SendMessageW(window_, LB_GETCOUNT, 0, 0);
+    *n = count > 0 ? long(count) : 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_accChild(VARIANT c, IDispatch** d) override {
+    if (!Item(c)) return std_->get_accChild(c, d);
+    if (!d) return E_POINTER;
+    *d = nullptr;
+    return S_FALSE; // a list item is a simple element of the list
+  }
   HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
     if (!name) return E_POINTER;
+    if (const int i = Item(child)) {
+      const LRESULT n = SendMessageW(window_, LB_GETTEXTLEN, WPARAM(i - 1), 0);
+      if (n < 0) return E_INVALIDARG;
+      std::wstring text(size_t(n) + 1, L'\0');
+      text.resize(size_t(std::max<LRESULT>(0, SendMessageW(window_, LB_GETTEXT, WPARAM(i - 1), LPARAM(text.data())))));
+      *name = ToBstr(text);
+      return *name ? S_OK : S_FALSE;
+    }
     if (!IsSelf(child) || !IsWindow(window_)) return std_->get_accName(child, name);
     const int n = GetWindowTextLengthW(window_);
     std::wstring text(size_t(n) + 1, L'\0');
@@ -77,13 +97,28 @@ public:
   }
   HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
     if (!role) return E_POINTER;
+    if (Item(child)) {
+      VariantInit(role);
+      role->vt = VT_I4;
+      role->lVal = ROLE_SYSTEM_LISTITEM;
+      return S_OK;
+    }
     if (!IsSelf(child)) return std_->get_accRole(child, role);
     VariantInit(role);
     role->vt = VT_I4;
     role->lVal = role_;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_accState(VARIANT c, VARIANT* s) override { return std_->get_accState(c, s); }
+  HRESULT STDMETHODCALLTYPE get_accState(VARIANT c, VARIANT* s) override {
+    const int i = Item(c);
+    if (!i) return std_->get_accState(c, s);
+    if (!s) return E_POINTER;
+    VariantInit(s);
+    s->vt = VT_I4;
+    s->lVal = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
+    if (SendMessageW(window_, LB_GETCURSEL, 0, 0) == i - 1) s->lVal |= STATE_SYSTEM_SELECTED | STATE_SYSTEM_FOCUSED;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT c, BSTR* h) override { return std_->get_accHelp(c, h); }
   HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* f, VARIANT c, long* t) override {
     return std_->get_accHelpTopic(f, c, t);
@@ -98,7 +133,17 @@ public:
   }
   HRESULT STDMETHODCALLTYPE accSelect(long f, VARIANT c) override { return std_->accSelect(f, c); }
   HRESULT STDMETHODCALLTYPE accLocation(long* x, long* y, long* w, long* h, VARIANT c) override {
-    return std_->accLocation(x, y, w, h, c);
+    const int i = Item(c);
+    if (!i) return std_->accLocation(x, y, w, h, c);
+    if (!x || !y || !w || !h) return E_POINTER;
+    RECT r{};
+    if (SendMessageW(window_, LB_GETITEMRECT, WPARAM(i - 1), LPARAM(&r)) == LB_ERR) return E_INVALIDARG;
+    MapWindowPoints(window_, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
+    *x = r.left;
+    *y = r.top;
+    *w = r.right - r.left;
+    *h = r.bottom - r.top;
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE accNavigate(long d, VARIANT s, VARIANT* e) override { return std_->accNavigate(d, s, e); }
   HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* c) override { return std_->accHitTest(x, y, c); }
@@ -108,10 +153,17 @@ public:
 
 private:
   ~TControlAccessible() = default;
+  // The 1-based item a child id names in a list box we describe; 0 for the
+  // control itself or anything else.
+  int Item(const VARIANT& child) const {
+    if (!listItems_ || child.vt != VT_I4 || child.lVal <= 0) return 0;
+    return child.lVal <= SendMessageW(window_, LB_GETCOUNT, 0, 0) ? int(child.lVal) : 0;
+  }
   LONG refs_ = 1;
   HWND window_;
   LONG role_;
   TComPtr<IAccessible> std_;
+  bool listItems_;
 };
 
 } // namespace
@@ -122,7 +174,12 @@ LRESULT AccessibleObjectResult(TControl& control, WPARAM wp) {
   TComPtr<IAccessible> standard;
   if (FAILED(CreateStdAccessibleObject(w, OBJID_CLIENT, IID_IAccessible, standard.put_void())) || !standard)
     return 0;
-  auto* object = new TControlAccessible(w, LONG(control.AccessibleRole), std::move(standard));
+  // A list box described as a list names its lines as list items, with
+  // their places (this platform's standard object reports no items).
+  wchar_t cls[16] = {};
+  GetClassNameW(w, cls, 16);
+  const bool listItems = control.AccessibleRole == TAccessibleRole::List && _wcsicmp(cls, L"ListBox") == 0;
+  auto* object = new TControlAccessible(w, LONG(control.AccessibleRole), std::move(standard), listItems);
   // The result holds its own reference; ours goes.
   LRESULT r = LresultFromObject(IID_IAccessible, wp, static_cast<IAccessible*>(object));
   object->Release();

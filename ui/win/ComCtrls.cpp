@@ -443,6 +443,8 @@ TTabSheet& TPageControl::Page(int index) const { return *Sheets().at(size_t(inde
 
 void TPageControl::HandleCreated() {
   TabsChanged();
+  // The size it was made with came before the window was ours.
+  LayoutPages();
   SetActivePageIndex(active_);
 }
 

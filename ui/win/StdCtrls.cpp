@@ -55,9 +55,14 @@ LRESULT TWinControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_GETDLGCODE:
       return DialogCode(DefaultHandler(msg, wp, lp));
-    case WM_LBUTTONDOWN: return mouse(TMouseButton::Left, true);
-    case WM_RBUTTONDOWN: return mouse(TMouseButton::Right, true);
-    case WM_MBUTTONDOWN: return mouse(TMouseButton::Middle, true);
+    // The second press of a double click is a press too (a quick second
+    // right click still opens a list's menu).
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: return mouse(TMouseButton::Left, true);
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK: return mouse(TMouseButton::Right, true);
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: return mouse(TMouseButton::Middle, true);
     case WM_LBUTTONUP: return mouse(TMouseButton::Left, false);
     case WM_RBUTTONUP: return mouse(TMouseButton::Right, false);
     case WM_MBUTTONUP: return mouse(TMouseButton::Middle, false);

@@ -1,5 +1,8 @@
 #include "testbench/Files.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "ui/Component.h"
 #include "base/win/Handles.h"
 
@@ -149,4 +152,16 @@ bool DeleteTree(const std::wstring& path) {
   }
   RemoveDirectoryW(path.c_str());
   return !DirExists(path);
+}
+
+std::vector<std::wstring> TextsByLeadingNumber(const std::wstring& path) {
+  std::vector<std::pair<unsigned long long, std::wstring>> lines;
+  for (const std::wstring& line : ReadAnsiLines(path)) {
+    size_t space = line.find(L' ');
+    if (space != std::wstring::npos) lines.emplace_back(std::stoull(line.substr(0, space)), line.substr(space + 1));
+  }
+  std::stable_sort(lines.begin(), lines.end());
+  std::vector<std::wstring> texts;
+  for (auto& l : lines) texts.push_back(l.second);
+  return texts;
 }

@@ -14,6 +14,9 @@ std::optional<std::wstring> ReadAnsiText(const std::wstring& path);
 bool WriteAnsiText(const std::wstring& path, const std::wstring& text);
 // Lines without their CR LF; empty when the file is missing.
 std::vector<std::wstring> ReadAnsiLines(const std::wstring& path);
+// A record of "<number> <text>" lines (the stand-in programs write their
+// creation time first): the texts in the order of their numbers.
+std::vector<std::wstring> TextsByLeadingNumber(const std::wstring& path);
 
 // A value of an INI file, or nullopt when the section or key is missing.
 // Simple reading: "[Section]" headers and "key=value" lines, case-blind

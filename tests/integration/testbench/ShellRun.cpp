@@ -111,6 +111,8 @@ bool TShellRun::WaitForLog(const std::wstring& text, DWORD timeoutMs) const {
   return WaitFor([&] { return LogHas(text); }, timeoutMs, 20);
 }
 
+bool TShellRun::WaitForFormsMade(DWORD timeoutMs) const { return WaitForLog(L"TTray.Create", timeoutMs); }
+
 bool TShellRun::Flush(DWORD timeoutMs) const {
   auto count = [&] {
     size_t n = 0;

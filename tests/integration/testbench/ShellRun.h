@@ -79,12 +79,22 @@ public:
   std::vector<std::wstring> LogLines() const;
   bool LogHas(const std::wstring& text) const; // any line containing text
   bool WaitForLog(const std::wstring& text, DWORD timeoutMs = kDefaultWait) const;
+  // True once every form is made (the skin applied, the bar placed): the
+  // tray's start line follows the bar's first paint. The display change line
+  // is no such sign: Wine sends a display change to every window when its
+  // desktop process starts again, which the start of a stand-in explorer or
+  // its end by the shell can make happen before the skin.
+  bool WaitForFormsMade(DWORD timeoutMs = kDefaultWait) const;
   // True once everything posted to the taskbar before has been handled: a
   // posted event comes back as a debug line, so the shell must run with
   // "/debug". A taskbar thread stuck anywhere (also inside SendMessage, where
   // sent messages are still served) never answers it.
   bool Flush(DWORD timeoutMs = kDefaultWait) const;
   std::wstring Ini(const std::wstring& section, const std::wstring& key, const std::wstring& def = L"") const;
+
+  // Ends the anchor window once the shell runs. Needed before the session
+  // is ended: Wine then ends every process with a window, the test's own.
+  void DropAnchor() { anchor_.reset(); }
 
   // Posts WM_QUERYENDSESSION (1, 0) to the taskbar and waits for the process
   // to end; true when it ended by itself. Then ends, by handle or id, what is

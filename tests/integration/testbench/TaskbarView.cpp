@@ -79,10 +79,12 @@ INPUT MoveInput(const RECT& r, int dx = 0) {
 } // namespace
 
 bool ClickAt(const RECT& r) {
-  INPUT in[3] = {MoveInput(r), {}, {}};
-  in[1].type = in[2].type = INPUT_MOUSE;
-  in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  // The button events carry the position too: on a busy machine Wine's X
+  // server reports earlier pointer warps late, and a button event without a
+  // position would happen wherever that stale report put the cursor.
+  INPUT in[3] = {MoveInput(r), MoveInput(r), MoveInput(r)};
+  in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+  in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
   return SendInput(3, in, sizeof(INPUT)) == 3;
 }
 

@@ -58,6 +58,8 @@ const TException kExceptions[] = {
     {"taskbar/win/uMain.cpp", "CreatePolygonRgn",
      "SetWindowRgn takes the region; it is deleted here only when that fails"},
     {"taskbar/win/TaskButtonBar.cpp", "CopyIcon", "TaskWindowIcon returns the copy in a TIcon at once"},
+    {"filemanager/win/MonDirThreadWin.cpp", "FindFirstChangeNotification",
+     "the portable folder monitor holds the change handle as a number and gives it back to Close"},
     // The hook library lives inside other programs and keeps to plain Win32.
     {"trapline/trapline.cpp", "CreateWindowEx", "the shell notice window is destroyed by CloseShellWindow"},
     {"trapline/trapline.cpp", "CreateEvent", "each request's and the start's event is closed in the same function"},

@@ -99,16 +99,33 @@ bool Transient(HWND w) {
   return !wcscmp(name, L"#32768") || !wcscmp(name, TOOLTIPS_CLASSW);
 }
 
+// Whether w is a window that must stand above the desktop: visible, not one
+// of the desktop's own and not a menu or tooltip.
+bool Other(HWND desktop, HWND w) {
+  return IsWindowVisible(w) && GetWindow(w, GW_OWNER) != desktop && !Transient(w);
+}
+
 } // namespace
 
+bool WindowBeneath(HWND desktop) {
+  for (HWND w = GetWindow(desktop, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT))
+    if (Other(desktop, w)) return true;
+  return false;
+}
+
 void RestackAbove(HWND desktop) {
+  // Another program's window can go beneath the desktop in the platform's
+  // order after the desktop was shown (Wine does so with one maximised before
+  // the shell started): the desktop goes to the bottom first, so that every
+  // other window is restacked above it.
+  SetWindowPos(desktop, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
   // The windows above the desktop, nearest first: restacked in this order,
   // each ends on top of its band and the order among them stays as it was.
   std::vector<HWND> above;
   // The desktop's own windows (its tooltip) stay where they are: moving
   // them would take the desktop along.
   for (HWND w = GetWindow(desktop, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
-    if (IsWindowVisible(w) && GetWindow(w, GW_OWNER) != desktop && !Transient(w)) above.push_back(w);
+    if (Other(desktop, w)) above.push_back(w);
   for (HWND w : above) {
     UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING | SWP_NOOWNERZORDER;
     // Other threads' windows are restacked without waiting for them: a

@@ -50,7 +50,11 @@ private:
 // Whether the platform ignores HWND_BOTTOM on screen (Wine: a window shown
 // later is mapped above all others, whatever its place in the z-order).
 bool BottomOfZOrderIgnored();
-// Puts every visible top-level window above desktop on screen again, in
+// Whether another visible window (not the desktop's own, not a menu or
+// tooltip) lies beneath desktop in the z-order.
+bool WindowBeneath(HWND desktop);
+// Puts desktop at the bottom of the z-order and every visible top-level
+// window above it on screen again, in
 // their z-order, where the platform mapped the desktop over them. Windows
 // of other threads are restacked without waiting for them; the desktop's
 // own windows (its tooltip) are left where they are.

@@ -30,6 +30,9 @@ constexpr UINT WM_DESKTOP_DEBUG_DATE = WM_USER + 200;
 // A re-read that had to wait for a tile's handler or an open menu.
 constexpr UINT_PTR kReadLinksTimer = 1;
 constexpr UINT kReadLinksRetryMs = 100;
+// How often the desktop looks for windows that went beneath it.
+constexpr UINT_PTR kBeneathTimer = 2;
+constexpr UINT kBeneathCheckMs = 1000;
 
 constexpr int kCalendarWidth = 169, kCalendarHeight = 161;
 
@@ -362,7 +365,13 @@ LRESULT TfrmDesktop::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_WINDOWPOSCHANGED: {
       const UINT flags = reinterpret_cast<const WINDOWPOS*>(lp)->flags;
-      if (flags & SWP_SHOWWINDOW) KeepBeneath();
+      if (flags & SWP_SHOWWINDOW) {
+        KeepBeneath();
+        // Other programs' windows can go beneath it later, with no message
+        // to the desktop: it looks for them while it is shown.
+        SetTimer(Handle(), kBeneathTimer, kBeneathCheckMs, nullptr);
+      }
+      if (flags & SWP_HIDEWINDOW) KillTimer(Handle(), kBeneathTimer);
       break;
     }
     case WM_MOUSEACTIVATE:
@@ -382,6 +391,10 @@ LRESULT TfrmDesktop::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       RequestReadLinks();
       return 0;
     case WM_TIMER:
+      if (wp == kBeneathTimer) {
+        if (Visible() && WindowBeneath(Handle())) KeepBeneath();
+        return 0;
+      }
       if (wp == kReadLinksTimer) {
         KillTimer(Handle(), kReadLinksTimer);
         RequestReadLinks();
@@ -405,9 +418,14 @@ LRESULT TfrmDesktop::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void TfrmDesktop::KeepBeneath() {
+  if (!BottomOfZOrderIgnored()) {
+    if (WindowBeneath(Handle()))
+      SetWindowPos(Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    return;
+  }
   // Where the platform leaves a window it put at the bottom on top of the
   // screen, the windows above it are stacked again once the change is over.
-  if (restacking_ || !BottomOfZOrderIgnored()) return;
+  if (restacking_) return;
   restacking_ = PostMessageW(Handle(), WM_DESKTOP_RESTACK, 0, 0) != FALSE;
 }
 

@@ -505,6 +505,33 @@ TEST_F(DesktopTiles, AnAccessibilityClientReadsTheTilesByTheirCaptions) {
     EXPECT_NE(std::find(names.begin(), names.end(), caption), names.end()) << caption;
 }
 
+TEST_F(Desktop, AWindowMaximisedBeforeTheShellStaysInFrontOfIt) {
+  // A full-screen popup of another program, as a player or a kiosk shows it.
+  TProcess app = TProcess::Start(ToolPath(L"appwin"), L"\"/caption:Maximised before the shell\" /style:80000000 /show:3");
+  HWND window = app.WaitForWindow(L"VStandInApp");
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(WaitFor([&] { return IsZoomed(window) != FALSE; }));
+  const POINT inside{500, 300};
+  const COLORREF own = GetSysColor(COLOR_WINDOW);
+  ASSERT_TRUE(WaitFor([&] { return ScreenPixel(inside.x, inside.y) == own; }));
+  HWND desktop = Start(*run_);
+  ASSERT_TRUE(desktop);
+  ASSERT_TRUE(run_->WaitForFormsMade());
+  auto inFront = [&] {
+    auto order = TopLevelWindows();
+    return std::find(order.begin(), order.end(), window) < std::find(order.begin(), order.end(), desktop);
+  };
+  EXPECT_TRUE(WaitFor(inFront)) << "in the z-order";
+  EXPECT_TRUE(WaitFor([&] { return ScreenPixel(inside.x, inside.y) == own; }))
+      << "on screen: " << Hex(ScreenPixel(inside.x, inside.y));
+  // The tiles that the desktop makes after it is shown leave it there.
+  ASSERT_TRUE(WaitForTile(desktop, L"Set default shell"));
+  EXPECT_TRUE(inFront());
+  EXPECT_EQ(ScreenPixel(inside.x, inside.y), own) << Hex(ScreenPixel(inside.x, inside.y));
+  SaveScreenshot();
+  app.Kill();
+}
+
 TEST_F(DesktopTiles, ClicksNeverBringTheDesktopInFrontOfAnotherProgram) {
   TProcess app = TProcess::Start(ToolPath(L"appwin"), L"\"/caption:Above the desktop\"");
   HWND window = app.WaitForWindow(L"VStandInApp");

@@ -117,8 +117,10 @@ void RestackAbove(HWND desktop) {
   // Another program's window can go beneath the desktop in the platform's
   // order after the desktop was shown (Wine does so with one maximised before
   // the shell started): the desktop goes to the bottom first, so that every
-  // other window is restacked above it.
-  SetWindowPos(desktop, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  // other window is restacked above it. Only then: the desktop is left alone
+  // while a menu of its tiles is open.
+  if (WindowBeneath(desktop))
+    SetWindowPos(desktop, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
   // The windows above the desktop, nearest first: restacked in this order,
   // each ends on top of its band and the order among them stays as it was.
   std::vector<HWND> above;

@@ -866,14 +866,18 @@ bool TfrmStart::BuildPluginMenu(TMenuItem& parent, const std::vector<TPluginMenu
     item->Action = int(node.Item.ID);
     item->OwnerDraw = !item->IsSeparator();
     const std::uint32_t id = node.Item.ID;
-    item->OnClick = [plugin, id](TMenuItem&) {
-      if (!frmSettings || !frmSettings->PluginManager) return;
-      try {
-        frmSettings->PluginManager->PluginMenuClick(plugin, id);
-      } catch (const std::exception& e) {
-        ShowTransparentMessage(L"Error plugin '" + plugin + L"' loading ...", ExceptionMessage(e), 1);
-      }
-    };
+    // Only a chosen item reaches the plug-in: a handler on an item with a
+    // submenu would run each time the submenu opens, and rebuild it while it
+    // is open.
+    if (node.Children.empty())
+      item->OnClick = [plugin, id](TMenuItem&) {
+        if (!frmSettings || !frmSettings->PluginManager) return;
+        try {
+          frmSettings->PluginManager->PluginMenuClick(plugin, id);
+        } catch (const std::exception& e) {
+          ShowTransparentMessage(L"Error plugin '" + plugin + L"' loading ...", ExceptionMessage(e), 1);
+        }
+      };
     TMenuItem& added = parent.Add(std::move(item));
     if (BuildPluginMenu(added, node.Children, plugin) && !added.Icon) added.Icon = FolderIcon;
   }

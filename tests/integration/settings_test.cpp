@@ -159,12 +159,7 @@ bool ChooseInFileDialog(HWND button, const std::wstring& title, const std::wstri
 
 } // namespace
 
-// Passes alone (--gtest_also_run_disabled_tests --gtest_filter=*Wallpaper*).
-// Disabled until this is found: in a Wine session where an earlier shell
-// ran, a shell ends when its settings dialog hides (an X error on
-// UnmapWindow, exit code 0, no "Work end"), which fails whichever test of
-// this file comes after the first and hides the dialog.
-TEST_F(SettingsDialog, DISABLED_AChosenWallpaperIsWrittenOnOkAnotherKindKeepsThePictureThePreviewShowsIt) {
+TEST_F(SettingsDialog, AChosenWallpaperIsWrittenOnOkAnotherKindKeepsThePictureThePreviewShowsIt) {
   ASSERT_TRUE(run_.SeedBytes(L"pictures\\red.bmp", BitmapFile(8, 6, RGB(255, 0, 0))));
   ASSERT_TRUE(run_.SeedText(L"pictures\\notes.txt", L"no picture"));
   ASSERT_TRUE(Start());

@@ -52,10 +52,24 @@ HWND FirstChildOfClass(HWND parent, const std::wstring& cls) {
 // The folder a file manager window shows: the text of its path box.
 std::wstring FileManagerPath(HWND form) { return TextOf(FirstChildOfClass(FirstChildOfClass(form, L"ComboBox"), L"Edit")); }
 
-// The transparent messages a process shows: (title, text).
+// Whether a transparent message window of the process shows that title.
 bool MessageShown(DWORD pid, const std::wstring& title) {
-  for (HWND w : FindTopWindows(TWindowFilter{L"TfrmShowMessTransp", std::nullopt, false, pid, true}))
-    if (CaptionOf(w) == title || FindChildByTextPrefix(w, title)) return true;
+  struct TSearch {
+    const std::wstring& Title;
+    bool Found = false;
+  };
+  for (HWND w : FindTopWindows(TWindowFilter{L"TfrmShowMessTransp", std::nullopt, false, pid, true})) {
+    TSearch search{title};
+    EnumChildWindows(
+        w,
+        [](HWND c, LPARAM lp) -> BOOL {
+          auto* s = reinterpret_cast<TSearch*>(lp);
+          s->Found = s->Found || TextOf(c) == s->Title;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.Found) return true;
+  }
   return false;
 }
 
@@ -184,15 +198,6 @@ TEST_F(StartPanelSections, HelpOffersTheAboutBoxAndAPluginsMenuReachesThePlugin)
   ASSERT_GE(one, 0);
   EXPECT_EQ(List(panel, kDesktops).Lines, (std::vector<std::wstring>{L"All", L"Work", L"None"}));
 
-  // Help: the three entries; About opens the About box.
-  TPanelList help = List(panel, kHelp);
-  ASSERT_EQ(help.Lines, (std::vector<std::wstring>{L"Windows", L"Velmora Shell Replacement", L"About"}));
-  ASSERT_TRUE(DoubleClickAt(PanelEntryRect(help.Handle, 2)));
-  HWND about = WaitForWindow(TWindowFilter{L"TfrmAbout", std::nullopt, false, Pid(), true}, kLong);
-  ASSERT_TRUE(about) << "the About box";
-  PostMessageW(about, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(about); }, kLong));
-
   // The plug-in's menu A, C, Fault; C's submenu Seven reaches the plug-in as
   // (7, 514).
   ASSERT_TRUE(BringToFront(panel));
@@ -201,6 +206,7 @@ TEST_F(StartPanelSections, HelpOffersTheAboutBoxAndAPluginsMenuReachesThePlugin)
   ASSERT_TRUE(menu) << "the plug-in's menu";
   EXPECT_EQ((RectOf(menu).bottom - RectOf(menu).top) / kPanelEntry, 3);
   SaveScreenshot(L"startpanel_plugin_menu");
+  // Down to C, Right into its submenu (Seven selected), Enter.
   ASSERT_TRUE(TapKey(VK_DOWN) && TapKey(VK_DOWN) && TapKey(VK_RIGHT) && TapKey(VK_RETURN));
   const std::wstring calls = run_.PathOf(L"Plugins\\one.plg.calls");
   auto called = [&](const std::wstring& line) {
@@ -208,15 +214,32 @@ TEST_F(StartPanelSections, HelpOffersTheAboutBoxAndAPluginsMenuReachesThePlugin)
   };
   EXPECT_TRUE(called(L"Action 7 514"));
 
+  // The plug-in that failed to load has no menu; choosing it moves the
+  // selection, so that "one" is chosen afresh.
+  ASSERT_TRUE(BringToFront(panel));
+  ASSERT_TRUE(ClickAt(PanelEntryRect(plugins.Handle, 1 - one)));
+  ASSERT_TRUE(WaitFor([&] { return SendWithTimeout(plugins.Handle, LB_GETCURSEL).value_or(-1) == 1 - one; }, kLong));
+
   // A fault in the plug-in is reported, the plug-in unloaded, and the shell
   // goes on.
-  ASSERT_TRUE(BringToFront(panel));
   ASSERT_TRUE(ClickAt(PanelEntryRect(plugins.Handle, one)));
   menu = WaitForPopupMenu(Pid(), kLong);
   ASSERT_TRUE(menu);
   ASSERT_TRUE(ChooseMenuItem(menu, 2, kLong));
+  EXPECT_TRUE(called(L"Action 13 514"));
   EXPECT_TRUE(WaitFor([&] { return MessageShown(Pid(), L"Error plugin 'one' loading ..."); }, kLong));
   EXPECT_TRUE(run_.Flush(kLong)) << "the shell still answers";
+
+  // Help: the three entries; About opens the About box.
+  TPanelList help = List(panel, kHelp);
+  ASSERT_EQ(help.Lines, (std::vector<std::wstring>{L"Windows", L"Velmora Shell Replacement", L"About"}));
+  ASSERT_TRUE(BringToFront(panel));
+  ASSERT_TRUE(DoubleClickAt(PanelEntryRect(help.Handle, 2)));
+  HWND about = WaitForWindow(TWindowFilter{L"TfrmAbout", std::nullopt, false, Pid(), true}, kLong);
+  ASSERT_TRUE(about) << "the About box";
+  PostMessageW(about, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(about); }, kLong));
+
 }
 
 TEST_F(StartPanelSections, DesktopsShowTheirApplicationsAndTheShellsEndShowsEveryHiddenWindow) {

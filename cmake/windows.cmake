@@ -42,7 +42,9 @@ set_source_files_properties(data/v_shell.rc PROPERTIES OBJECT_DEPENDS
 add_executable(v_shell WIN32 startup/win/v_shell_main.cpp data/v_shell.rc)
 target_include_directories(v_shell PRIVATE ${VSHELL_GEN} ${CMAKE_SOURCE_DIR}/data)
 target_link_libraries(v_shell PRIVATE vwin)
-target_link_options(v_shell PRIVATE ${VSHELL_STATIC_RUNTIME} -municode)
+# Sections aligned to pages in the file too, so that a loader can map the
+# image from the file (shared) instead of copying it into private memory.
+target_link_options(v_shell PRIVATE ${VSHELL_STATIC_RUNTIME} -municode -Wl,--file-alignment,0x1000)
 
 add_executable(shellback shellback/win/shellback_main.cpp)
 target_link_libraries(shellback PRIVATE vwin)

@@ -63,7 +63,13 @@ std::wstring AskForFile(HWND owner, const std::wstring& title, std::wstring filt
   ofn.lpstrTitle = title.c_str();
   ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
-  return GetOpenFileNameW(&ofn) ? std::wstring(file) : std::wstring();
+  // The dialog's library brings the printing system with it (under Wine all
+  // of CUPS and its TLS stack, some 5 MB): loaded for the dialog, not with
+  // the shell.
+  TModule dialogs(LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+  using TGetOpenFileNameW = BOOL(WINAPI*)(OPENFILENAMEW*);
+  auto open = dialogs ? reinterpret_cast<TGetOpenFileNameW>(GetProcAddress(dialogs.get(), "GetOpenFileNameW")) : nullptr;
+  return open && open(&ofn) ? std::wstring(file) : std::wstring();
 }
 
 // The main module paths of the running processes that can be queried.

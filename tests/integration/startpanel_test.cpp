@@ -280,6 +280,13 @@ TEST_F(StartPanel, SectionsListTheMergedStartMenusAndGroupsStartTheirShortcuts) 
     ASSERT_TRUE(ChooseMenuItem(menu, 0, kLong));
     EXPECT_TRUE(Started(L"ChessCommon"));
     EXPECT_FALSE(AppWindow(L"ChessUser"));
+    // The user's own entry follows in the same menu.
+    ASSERT_TRUE(BringToFront(panel));
+    ASSERT_TRUE(ClickAt(PanelEntryRect(lists[0].Handle, games)));
+    menu = WaitForPopupMenu(run_.Process().Pid(), kLong);
+    ASSERT_TRUE(menu) << "the Games menu, again";
+    ASSERT_TRUE(ChooseMenuItem(menu, 1, kLong));
+    EXPECT_TRUE(Started(L"Solitaire"));
   }
 
   // A group's menu: choosing Word starts the group's Word.

@@ -1,7 +1,10 @@
-// The file list on a large folder: the time from reading the folder to the
-// texts of the first screen of rows, against the floor of a plain directory
-// enumeration plus a sort of the same names, side by side in one run; and
-// the working set with that folder listed, against an empty folder.
+// The file list on a large folder, side by side in one run with the floor of
+// a plain directory enumeration plus a sort of the same names: the time from
+// reading the folder to the texts of the first screen of rows; a header click
+// (the folder read again sorted by name, and the sort alone against the
+// floor's sort alone); scrolling (screens of rows spread over the whole list,
+// each read for the first time); and the working set with that folder
+// listed, against an empty folder.
 // Usage: bench_file_list [count] (default 100000 files, made once in %TEMP%).
 #include <windows.h>
 #include <ole2.h>
@@ -57,7 +60,8 @@ void MakeFiles(const std::wstring& folder, int count) {
 }
 
 // The floor: every name from the directory, sorted by extension, then name.
-double Floor(const std::wstring& folder) {
+// sortOnly: the time of the sort alone.
+double Floor(const std::wstring& folder, double* sortOnly = nullptr) {
   const auto start = TClock::now();
   struct TEntry { std::wstring Ext, Name; };
   std::vector<TEntry> entries;
@@ -71,15 +75,19 @@ double Floor(const std::wstring& folder) {
     } while (FindNextFileW(h, &fd));
     FindClose(h);
   }
+  const auto sorting = TClock::now();
   std::sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) {
     return a.Ext != b.Ext ? a.Ext < b.Ext : a.Name < b.Name;
   });
+  if (sortOnly) *sortOnly = Seconds(sorting);
   return Seconds(start);
 }
 
 // Ours: the folder read into the list as a window does, then the texts of
 // the first screen of rows.
-double List(IShellFolder& desktop, const std::wstring& folder, TFileList& list, const TListFormats& formats) {
+double List(IShellFolder& desktop, const std::wstring& folder, TFileList& list, const TListFormats& formats,
+            std::int16_t sortColumn = 2) {
+  list.SortColumn = sortColumn;
   const auto start = TClock::now();
   TIdList pidl = ParsePath(desktop, nullptr, folder);
   TComPtr<IShellFolder> bound = BindToFolder(desktop, pidl.get());
@@ -88,6 +96,26 @@ double List(IShellFolder& desktop, const std::wstring& folder, TFileList& list, 
   list.DataHint(0, last);
   for (int r = 0; r <= last; ++r) list.RowTexts(r, formats);
   return Seconds(start);
+}
+
+// Scrolling: screens of rows spread evenly over the list, each shown for the
+// first time (the list control's cache hint, then the texts of its rows).
+constexpr int kScreens = 100;
+double Scroll(TFileList& list, const TListFormats& formats) {
+  const auto start = TClock::now();
+  const int n = int(list.Count());
+  for (int s = 0; s < kScreens; ++s) {
+    const int first = std::max(0, int((long long)(n - kFirstRows) * s / (kScreens - 1)));
+    const int last = std::min(n, first + kFirstRows) - 1;
+    list.DataHint(first, last);
+    for (int r = first; r <= last; ++r) list.RowTexts(r, formats);
+  }
+  return Seconds(start);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 } // namespace
@@ -109,18 +137,34 @@ int main(int argc, char** argv) {
     List(*desktop.get(), big, warm, formats);
   }
 
-  std::vector<double> floors, ours;
+  std::vector<double> floors, floorSorts, ours, byName, sorts, scrolls;
   for (int round = 0; round < 3; ++round) {
-    floors.push_back(Floor(big));
+    double floorSort = 0;
+    floors.push_back(Floor(big, &floorSort));
+    floorSorts.push_back(floorSort);
     TFileList list;
     ours.push_back(List(*desktop.get(), big, list, formats));
+    scrolls.push_back(Scroll(list, formats));
+    // A click on the Name header reads the folder again, sorted by name.
+    TFileList named;
+    byName.push_back(List(*desktop.get(), big, named, formats, 1));
+    // The sort alone, by name (every name was read with the fill).
+    list.ColumnClick(ColName);
+    const auto sorting = TClock::now();
+    list.Sort();
+    sorts.push_back(Seconds(sorting));
   }
-  std::sort(floors.begin(), floors.end());
-  std::sort(ours.begin(), ours.end());
+  const double floor = Median(floors), floorSort = Median(floorSorts);
   std::printf("files: %d\n", count);
-  std::printf("floor (FindFirstFileW + sort): %.3f s\n", floors[1]);
-  std::printf("file list (fill + first %d rows): %.3f s\n", kFirstRows, ours[1]);
-  std::printf("ratio file list / floor: %.2f (goal <= 1.30)\n", ours[1] / floors[1]);
+  std::printf("floor (FindFirstFileW + sort): %.3f s, its sort alone %.3f s\n", floor, floorSort);
+  std::printf("fill (read + sort by type + first %d rows): %.3f s, ratio %.2f to the floor (goal <= 1.30)\n",
+              kFirstRows, Median(ours), Median(ours) / floor);
+  std::printf("header click (read again sorted by name + first rows): %.3f s, ratio %.2f to the floor\n",
+              Median(byName), Median(byName) / floor);
+  std::printf("sort alone (by name, names already read): %.3f s, ratio %.2f to the floor's sort\n", Median(sorts),
+              Median(sorts) / floorSort);
+  std::printf("scrolling (%d screens of %d rows, each first shown): %.3f s, %.2f ms a screen, ratio %.2f to the floor\n",
+              kScreens, kFirstRows, Median(scrolls), Median(scrolls) * 1000 / kScreens, Median(scrolls) / floor);
 
   TFileList emptyList;
   List(*desktop.get(), empty, emptyList, formats);

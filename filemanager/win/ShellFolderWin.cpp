@@ -146,7 +146,14 @@ bool TShellFolderView::IsFolder(const void* relative) {
 void TShellFolderView::FindData(const void* relative, TFindData& out) {
   WIN32_FIND_DATAW fd{};
   if (FAILED(SHGetDataFromIDListW(folder_.get(), AsChild(relative), SHGDFIL_FINDDATA, &fd, sizeof(fd)))) return;
-  out.FileName = fd.cFileName;
+  // The find data's name has passed through the ANSI code page under Wine
+  // ("\u03A9mega.txt" comes back as "Omega.txt"); the parsing name within the
+  // folder is the entry's own wide name.
+  STRRET s{};
+  std::wstring name;
+  if (SUCCEEDED(folder_->GetDisplayNameOf(AsChild(relative), SHGDN_INFOLDER | SHGDN_FORPARSING, &s)))
+    name = StrRetText(s, AsChild(relative));
+  out.FileName = !name.empty() && name.find_first_of(L"\\/:") == std::wstring::npos ? name : std::wstring(fd.cFileName);
   out.Attributes = fd.dwFileAttributes;
   out.Size = (std::uint64_t(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
   out.LastWriteTime = (std::uint64_t(fd.ftLastWriteTime.dwHighDateTime) << 32) | fd.ftLastWriteTime.dwLowDateTime;

@@ -66,6 +66,18 @@ void FillGradient(HDC dc, const TRect& r, const std::vector<TColor>& stops) {
   }
 }
 
+// The rows take the start panel's colours, which the taskbar holds for the skin.
+const TPanelPalette& Palette() {
+  static const TPanelPalette defaults;
+  return frmTaskbar ? frmTaskbar->PanelPalette : defaults;
+}
+
+COLORREF Resolve(TColor c) { return IsSystemColorRef(c) ? GetSysColor(SystemColorIndex(c)) : COLORREF(c); }
+
+// Posted to itself when the skin changed, so that the taskbar has taken the
+// new palette first.
+constexpr UINT WM_APPLY_LIST_COLORS = WM_USER + 2;
+
 void DrawClipped(HDC dc, const std::wstring& text, int x, int y, int clipLeft, int clipRight, int top, int bottom) {
   RECT clip{clipLeft, top, clipRight, bottom};
   ExtTextOutW(dc, x, y, ETO_CLIPPED, &clip, text.c_str(), UINT(text.size()), nullptr);
@@ -314,16 +326,21 @@ void TfrmFileManager::lvFilesDrawItem(int row, HDC dc, const TRect& r, TOwnerDra
   TShellItem* item = list_.At(row);
   if (!item) return;
   if (item->DetailsPending) list_.CheckShellItems(row, row, true);
+  const TPanelPalette& p = Palette();
   RECT rc{r.Left, r.Top, r.Right, r.Bottom};
   if (state.Selected) {
-    FillGradient(dc, r, colors_.PanelGradient);
-    TBrush frame(CreateSolidBrush(colors_.PanelFrameColor));
+    std::vector<TColor> stops;
+    for (TColor c : p.PanelGradient) stops.push_back(Resolve(c));
+    FillGradient(dc, r, stops);
+    TBrush frame(CreateSolidBrush(Resolve(p.PanelFrameColor)));
     FrameRect(dc, &rc, frame.get());
-    SetTextColor(dc, colors_.PanelSelTextColor);
+    SetTextColor(dc, Resolve(p.PanelSelTextColor));
   } else {
-    TBrush back(CreateSolidBrush(colors_.PanelBackColor));
+    TBrush back(CreateSolidBrush(Resolve(p.PanelBackColor)));
     FillRect(dc, &rc, back.get());
-    SetTextColor(dc, IsDimmedEntry(item->FileAttributes) ? colors_.PanelArrowColor : GetSysColor(COLOR_WINDOWTEXT));
+    // The list has no skin of its own: its text takes the panel's text colour,
+    // which the skin chose for its back colour.
+    SetTextColor(dc, Resolve(IsDimmedEntry(item->FileAttributes) ? p.PanelArrowColor : p.PanelTextColor));
   }
   SetBkMode(dc, TRANSPARENT);
   const TRect icon = lvFiles.ItemRect(row, true);
@@ -568,7 +585,21 @@ void TfrmFileManager::ApplyFade() {
   tmrFiles.SetEnabled(fade_.TimerOn());
 }
 
+void TfrmFileManager::ApplyListColors() {
+  if (!lvFiles.Handle()) return;
+  const TPanelPalette& p = Palette();
+  SendMessageW(lvFiles.Handle(), LVM_SETBKCOLOR, 0, LPARAM(Resolve(p.PanelBackColor)));
+  SendMessageW(lvFiles.Handle(), LVM_SETTEXTCOLOR, 0, LPARAM(Resolve(p.PanelTextColor)));
+  InvalidateRect(lvFiles.Handle(), nullptr, TRUE);
+}
+
+void TfrmFileManager::SkinChanged(const std::wstring& skinName) {
+  TForm::SkinChanged(skinName);
+  if (Handle()) PostMessageW(Handle(), WM_APPLY_LIST_COLORS, 0, 0);
+}
+
 void TfrmFileManager::FormShow() {
+  ApplyListColors();
   fade_.Show();
   ApplyFade();
 }
@@ -596,6 +627,10 @@ LRESULT TfrmFileManager::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     } catch (const std::exception& e) {
       Application().HandleException(e);
     }
+    return 0;
+  }
+  if (msg == WM_APPLY_LIST_COLORS) {
+    ApplyListColors();
     return 0;
   }
   return TForm::HandleMessage(msg, wp, lp);

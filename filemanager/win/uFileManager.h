@@ -22,16 +22,6 @@
 #include "ui/win/Form.h"
 #include "ui/win/StdCtrls.h"
 
-// The colours the rows are drawn with. The taskbar's panel palette (set per
-// skin) replaces these defaults once the start panel brings it.
-struct TFileListColors {
-  std::vector<TColor> PanelGradient{RGBColor(236, 245, 196), RGBColor(202, 222, 132)};
-  TColor PanelSelTextColor = RGBColor(136, 136, 68);
-  TColor PanelFrameColor = RGBColor(150, 193, 47);
-  TColor PanelArrowColor = TColor(GetSysColor(COLOR_GRAYTEXT));
-  TColor PanelBackColor = TColor(GetSysColor(COLOR_WINDOW));
-};
-
 class TfrmFileManager : public TForm, private IListModel {
 public:
   TfrmFileManager();
@@ -75,6 +65,7 @@ protected:
   DWORD WindowExStyle() const override;
   void HandleCreated() override;
   void Resized() override;
+  void SkinChanged(const std::wstring& skinName) override;
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
@@ -102,6 +93,8 @@ private:
   static void RefreshDeferred();
   void tmrFilesTimer();
   void ApplyFade();
+  // The list's own background and text in the skin's panel colours.
+  void ApplyListColors();
   void NewFolder();
   void DeleteSelected();
   void CopyOrMove(bool move);
@@ -110,7 +103,6 @@ private:
 
   TFileList list_;
   TListFormats formats_;
-  TFileListColors colors_;
   TComPtr<IShellFolder> desktop_;
   TIdList currentPidl_ = NoIdList();
   std::wstring currentPath_;

@@ -332,6 +332,15 @@ void TfrmTaskbar::SetTimeFormat(const std::wstring& format) {
 void TfrmTaskbar::SkinChanged(const std::wstring& skinName) {
   TForm::SkinChanged(skinName);
   const TSkinScheme scheme = SkinSchemeByName(skinName);
+  // The start panel and the file managers draw with the skin's palette.
+  auto color = [](const TSchemeColor& c) { return c.IsSystem() ? SystemColorRef(c.SystemIndex) : c.Value; };
+  PanelPalette.PanelGradient = scheme.PanelGradient;
+  PanelPalette.PanelTextColor = scheme.PanelTextColor;
+  PanelPalette.PanelSelTextColor = scheme.PanelSelTextColor;
+  PanelPalette.PanelFrameColor = scheme.PanelFrameColor;
+  PanelPalette.PanelArrowColor = color(scheme.PanelArrowColor);
+  PanelPalette.PanelBackColor = color(scheme.PanelBackColor);
+  PanelPalette.MenuTextOffset = scheme.MenuTextOffset;
   const TTaskTextColors colors = TaskTextColorsOf(SharedSkin(), {scheme.PanelTextColor, scheme.PanelSelTextColor});
   SetTaskTextColors(colors.Normal, colors.Active);
   ApplyWorkArea();

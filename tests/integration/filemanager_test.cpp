@@ -114,9 +114,13 @@ struct TFileManager {
       static ULONGLONG lastClick = 0;
       const ULONGLONG gap = GetDoubleClickTime() + 50;
       if (GetTickCount64() - lastClick < gap) Sleep(DWORD(gap - (GetTickCount64() - lastClick)));
-      ClickAt(TRemoteListView(List).ItemScreenRect(Selected() == row ? (row == 0 ? 1 : 0) : row, LVIR_ICON));
+      const int clicked = Selected() == row ? (row == 0 ? 1 : 0) : row;
+      const int selects = clicked < int(Captions().size()) ? clicked : -1; // below the rows: none
+      ClickAt(TRemoteListView(List).ItemScreenRect(clicked, LVIR_ICON));
       lastClick = GetTickCount64();
-      WaitFor([&] { return FocusOf(List) == List; });
+      // Until the click has landed: under load it can arrive after a refresh
+      // gave the list the focus, and would then undo the selection below.
+      WaitFor([&] { return FocusOf(List) == List && Selected() == selects; });
     }
     TRemoteListView(List).Select(row);
     WaitFor([&] { return Selected() == row; });
@@ -130,7 +134,11 @@ protected:
   void SetUp() override {
     TShellOptions o;
     o.Args = L"/debug";
+    if (!skin_.empty()) {
+      ASSERT_TRUE(run_.SeedIni(L"General", L"Skin", skin_));
+    }
     ASSERT_TRUE(run_.Start(o));
+    ASSERT_TRUE(run_.WaitForFormsMade(15000));
     // The desktop appears at the clock's first tick, above what was open then.
     ASSERT_TRUE(WaitForWindow(TWindowFilter{L"TfrmDesktop", std::nullopt, false, run_.Process().Pid(), true}));
     ASSERT_TRUE(WaitFor([&] { return (opener_ = FindWindowExW(HWND_MESSAGE, nullptr, L"VFileManagerOpener", nullptr)); }));
@@ -169,7 +177,34 @@ protected:
   TShellRun run_;
   HWND opener_ = nullptr;
   std::wstring root_;
+  std::wstring skin_; // seeded before the start when set
 };
+
+class FileManagerSkinTest : public FileManagerTest {
+protected:
+  FileManagerSkinTest() { skin_ = L"UltraFX2"; }
+};
+
+// The rows take the skin's panel colours, as the start panel does: UltraFX2
+// draws them on black, the selected one framed in green.
+TEST_F(FileManagerSkinTest, RowsAreDrawnWithTheSkinsPanelColours) {
+  WriteSized(Path(L"a.txt"), 1);
+  WriteSized(Path(L"b.txt"), 1);
+  TFileManager fm = Open(root_);
+  ASSERT_TRUE(fm.WaitCaptions({L"..", L"a", L"b"}));
+  fm.SelectRow(L"a");
+  // The top line of a row is its background or frame; the texts start below it.
+  auto topLineAt = [&](const std::wstring& caption) {
+    const RECT r = TRemoteListView(fm.List).ItemScreenRect(fm.RowOf(caption), LVIR_BOUNDS);
+    return ScreenPixel(r.left + 60, r.top);
+  };
+  EXPECT_TRUE(WaitFor([&] { return topLineAt(L"a") == RGB(0, 255, 0); })) << std::hex << topLineAt(L"a");
+  EXPECT_TRUE(WaitFor([&] { return topLineAt(L"b") == RGB(0, 0, 0); })) << std::hex << topLineAt(L"b");
+  // The list below its rows is black too.
+  const RECT last = TRemoteListView(fm.List).ItemScreenRect(fm.RowOf(L"b"), LVIR_BOUNDS);
+  EXPECT_EQ(ScreenPixel(last.left + 60, last.bottom + 40), RGB(0, 0, 0));
+  SaveScreenshot(L"filemanager-skin");
+}
 
 TEST_F(FileManagerTest, ListsFoldersFirstSortedByTypeWithTheirTextsAndHeaderClicksReverse) {
   ASSERT_TRUE(MakeDirs(Path(L"Zed")));
@@ -458,34 +493,95 @@ TEST_F(FileManagerTest, CommandKeysRenameCreateDeleteCopyAndTheContextMenu) {
     ASSERT_TRUE(WaitFor([&] { return run_.Ini(L"Bookmarks", L"0") == root_; }));
   }
   EXPECT_EQ(run_.Ini(L"Bookmarks", L"1"), L"");
+
+  // F4 opens the file in the editor, its path quoted (it has a blank).
+  WriteSized(Path(L"my notes.txt"), 2);
+  ASSERT_TRUE(fm.WaitHasRow(L"my notes"));
+  fm.SelectRow(L"my notes");
+  TapKey(VK_F4);
+  HWND editor = WaitForWindow(TWindowFilter{L"Notepad"}, 15000);
+  ASSERT_TRUE(editor);
+  EXPECT_TRUE(WaitFor([&] { return CaptionOf(editor).find(L"my notes.txt") != std::wstring::npos; })) << CaptionOf(editor);
+  Post(editor, WM_CLOSE);
+  WaitForWindowGone(editor);
+
+  // Ctrl + Right: the other window shows this folder; F12 closes this one.
+  fm.ClickRow(0);
+  Chord({VK_CONTROL, VK_RIGHT});
+  EXPECT_TRUE(WaitFor([&] { return other.PathText() == root_; })) << other.PathText();
+  EXPECT_TRUE(other.WaitHasRow(L"my notes"));
+  fm.ClickRow(0);
+  TapKey(VK_F12);
+  EXPECT_TRUE(WaitForWindowGone(fm.Form));
+  EXPECT_TRUE(IsWindow(other.Form));
 }
 
-// Disabled: this Wine's shell folder gives a file's name back through the ANSI
-// code page ("\u03A9mega.txt" is listed as "Omega"), so the list must take the
-// names of a disk folder from the directory itself first; see issue 13.
-TEST_F(FileManagerTest, DISABLED_NamesOutsideTheCodePageAreListedRenamedAndDeleted) {
-  const std::wstring omega = L"\u03A9mega", japanese = L"\u65E5\u672C";
-  {
+// Names outside the ANSI code page pass through the list, the editor, the
+// copy, the delete and the start of a file or folder unchanged (this Wine's
+// shell gives a file's directory data back through the code page).
+TEST_F(FileManagerTest, NamesOutsideTheCodePageAreListedRenamedCopiedDeletedAndOpened) {
+  const std::wstring omega = L"\u03A9mega", japanese = L"\u65E5\u672C", zhe = L"\u0416", app = L"\u03A9app";
+  auto sizeOf = [](const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA d{};
+    return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &d) ? LONGLONG(d.nFileSizeLow) : -1ll;
+  };
+  auto make = [](const std::wstring& path, DWORD bytes) {
     // Made through the wide call: the bench's file helpers take ANSI paths.
-    TFileHandle f(CreateFileW(Path(omega + L".txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
-    ASSERT_TRUE(f.get() != INVALID_HANDLE_VALUE);
-  }
+    TFileHandle f(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    DWORD written = 0;
+    const std::string data(bytes, 'x');
+    return f.get() != INVALID_HANDLE_VALUE && WriteFile(f.get(), data.data(), bytes, &written, nullptr) && written == bytes;
+  };
+  ASSERT_TRUE(make(Path(omega + L".txt"), 5));
+  ASSERT_TRUE(CreateDirectoryW(Path(japanese).c_str(), nullptr));
+  ASSERT_TRUE(make(Path(japanese + L"\\" + omega + L".txt"), 1));
+  ASSERT_TRUE(CopyFileW(ToolPath(L"appwin").c_str(), Path(app + L".exe").c_str(), TRUE));
+  ASSERT_TRUE(MakeDirs(Path(L"to")));
   TFileManager fm = Open(root_);
-  ASSERT_TRUE(fm.WaitCaptions({L"..", omega}));
+  // Folders first, then files by extension: ".exe" before ".txt".
+  ASSERT_TRUE(fm.WaitCaptions({L"..", L"to", japanese, app, omega}));
 
+  // Renamed through the editor.
   fm.SelectRow(omega);
   TapKey(VK_F2);
   ASSERT_TRUE(WaitFor([&] { return fm.Editor() && IsWindowVisible(fm.Editor()); }));
   EXPECT_EQ(TextOf(fm.Editor()), omega + L".txt");
-  SendWithTimeout(fm.Editor(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>((japanese + L".txt").c_str()));
+  SendWithTimeout(fm.Editor(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>((zhe + L".txt").c_str()));
   TapKey(VK_RETURN);
-  ASSERT_TRUE(fm.WaitCaptions({L"..", japanese}));
-  EXPECT_NE(GetFileAttributesW(Path(japanese + L".txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_TRUE(fm.WaitCaptions({L"..", L"to", japanese, app, zhe}));
+  EXPECT_EQ(sizeOf(Path(zhe + L".txt")), 5);
+  EXPECT_EQ(sizeOf(Path(omega + L".txt")), -1);
 
-  fm.SelectRow(japanese);
+  // Copied into the other window's folder.
+  TFileManager other = OpenSecond(Path(L"to"));
+  ASSERT_TRUE(other.WaitCaptions({L".."}));
+  fm.SelectRow(zhe);
+  TapKey(VK_F5);
+  ASSERT_TRUE(other.WaitCaptions({L"..", zhe}));
+  EXPECT_EQ(sizeOf(Path(L"to\\" + zhe + L".txt")), 5);
+
+  // Deleted.
+  fm.SelectRow(zhe);
   TapKey(VK_DELETE);
-  ASSERT_TRUE(fm.WaitCaptions({L".."}));
-  EXPECT_EQ(GetFileAttributesW(Path(japanese + L".txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_TRUE(fm.WaitCaptions({L"..", L"to", japanese, app}));
+  EXPECT_EQ(sizeOf(Path(zhe + L".txt")), -1);
+  EXPECT_EQ(sizeOf(Path(L"to\\" + zhe + L".txt")), 5);
+
+  // A program started from its row.
+  fm.SelectRow(app);
+  TapKey(VK_RETURN);
+  HWND started = WaitForWindow(TWindowFilter{L"VStandInApp"}, 10000);
+  EXPECT_TRUE(started);
+  if (started) {
+    Post(started, WM_CLOSE);
+    WaitForWindowGone(started);
+  }
+
+  // A folder opened from its row.
+  fm.SelectRow(japanese);
+  TapKey(VK_RETURN);
+  ASSERT_TRUE(fm.WaitCaptions({L"..", omega}));
+  EXPECT_EQ(fm.PathText(), Path(japanese));
 }
 
 TEST_F(FileManagerTest, ALongCopyLeavesTheTaskbarAnswering) {
@@ -501,22 +597,23 @@ TEST_F(FileManagerTest, ALongCopyLeavesTheTaskbarAnswering) {
   TFileManager to = OpenSecond(Path(L"to"));
   ASSERT_TRUE(fm.WaitHasRow(L"huge"));
   fm.SelectRow(L"huge");
-  HWND taskbar = FindTopWindow(TWindowFilter{L"TfrmTaskbar", std::nullopt, false, run_.Process().Pid()});
-  ASSERT_TRUE(taskbar);
   auto copied = [&] {
     WIN32_FILE_ATTRIBUTE_DATA d{};
     if (!GetFileAttributesExW(Path(L"to\\huge.bin").c_str(), GetFileExInfoStandard, &d)) return -1ll;
     return (LONGLONG(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
   };
   TapKey(VK_F5);
-  // While the copy runs, round trips to the taskbar come back at once.
+  // While the copy runs, posted round trips to the taskbar come back (a
+  // thread stuck inside a sent call would still answer a sent one).
   int duringCopy = 0;
   TDeadline deadline(120000);
   while (!deadline.Passed()) {
     const LONGLONG done = copied();
     if (done == kSize && to.RowOf(L"huge") >= 0) break;
-    if (!SendWithTimeout(taskbar, WM_NULL, 0, 0, 1000)) ADD_FAILURE() << "the taskbar did not answer within a second";
-    else if (done >= 0 && done < kSize) ++duringCopy;
+    const bool answered = run_.Flush(5000);
+    const LONGLONG after = copied();
+    if (!answered) ADD_FAILURE() << "the taskbar did not answer within five seconds";
+    else if (done >= 0 && after < kSize) ++duringCopy; // asked and answered while the copy ran
     Sleep(20);
   }
   EXPECT_EQ(copied(), kSize);

@@ -163,7 +163,15 @@ TEST_F(StartPanelSections, RunBoxStartsACommandAndRemembersOnlyWhatStarted) {
   ASSERT_TRUE(typeAndEnter(L"no-such-program-anywhere.exe"));
   const std::wstring app = L"\"" + ToolPath(L"appwin") + L"\" /caption:FromTheRunBox";
   ASSERT_TRUE(typeAndEnter(app));
-  EXPECT_TRUE(WaitForWindow(TWindowFilter{L"VStandInApp", L"FromTheRunBox"}, kLong));
+  // The program has come up in front and its thread has handled what its
+  // activation queued (handled late, it would take the keys back from the
+  // panel).
+  HWND started = nullptr;
+  EXPECT_TRUE(WaitFor([&] {
+    started = FindTopWindow(TWindowFilter{L"VStandInApp", L"FromTheRunBox"});
+    return started && GetForegroundWindow() == started;
+  }, kLong));
+  EXPECT_TRUE(SendWithTimeout(started, WM_NULL, 0, 0, kLong).has_value());
   EXPECT_TRUE(WaitFor([&] { return run_.Ini(L"Run", L"0") == app; }, kLong)) << run_.Ini(L"Run", L"0");
   EXPECT_EQ(run_.Ini(L"Run", L"1"), L"older command");
   EXPECT_EQ(run_.Ini(L"Run", L"2"), L"") << "the failed command is not remembered";
@@ -171,7 +179,12 @@ TEST_F(StartPanelSections, RunBoxStartsACommandAndRemembersOnlyWhatStarted) {
   // Typing reloads the history and opens the list, the key going on into
   // the box.
   ASSERT_TRUE(BringToFront(panel));
-  ASSERT_TRUE(ClickAt(RectOf(edit)) && TapKey(VK_END) && TapKey('X'));
+  ASSERT_TRUE(ClickAt(RectOf(edit)));
+  ASSERT_TRUE(WaitFor([&] {
+    GUITHREADINFO gi{sizeof gi};
+    return GetGUIThreadInfo(GetWindowThreadProcessId(edit, nullptr), &gi) && gi.hwndFocus == edit;
+  }, kLong)) << "the run box has the keys";
+  ASSERT_TRUE(TapKey(VK_END) && TapKey('X'));
   EXPECT_TRUE(WaitFor([&] { return SendWithTimeout(box, CB_GETDROPPEDSTATE).value_or(0) != 0; }, kLong));
   EXPECT_EQ(SendWithTimeout(box, CB_GETCOUNT).value_or(0), 2);
   EXPECT_TRUE(WaitFor([&] { return TextOf(edit) == app + L"x"; }, kLong)) << std::string(TextOf(edit).begin(), TextOf(edit).end());

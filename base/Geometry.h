@@ -9,7 +9,7 @@ struct TPoint {
 struct TRect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
 
-  static TRect FromBounds(int left, int top, int width, int height) {
+  static constexpr TRect FromBounds(int left, int top, int width, int height) {
     return {left, top, left + width, top + height};
   }
   int Width() const { return Right - Left; }

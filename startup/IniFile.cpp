@@ -346,6 +346,19 @@ void TIniFile::WriteString(const std::wstring& section, const std::wstring& key,
   if (doc.Modified()) Store(doc, bom);
 }
 
+void TIniFile::WriteStrings(const std::wstring& section,
+                            const std::vector<std::pair<std::wstring, std::wstring>>& values) {
+  bool bom;
+  TIniDocument doc(LoadText(bom));
+  for (const auto& [key, value] : values) doc.SetValue(section, key, value);
+  if (doc.Modified()) Store(doc, bom);
+}
+
+std::unique_ptr<TIniDocument> TIniFile::ReadDocument() {
+  bool bom;
+  return std::make_unique<TIniDocument>(LoadText(bom));
+}
+
 void TIniFile::WriteInteger(const std::wstring& section, const std::wstring& key, int value) {
   WriteString(section, key, std::to_wstring(value));
 }

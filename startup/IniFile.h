@@ -23,6 +23,7 @@
 //   does not touch are written back as they were read.
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -94,6 +95,12 @@ public:
   void WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value);
   void WriteInteger(const std::wstring& section, const std::wstring& key, int value);
   void WriteBool(const std::wstring& section, const std::wstring& key, bool value); // "1" or "0"
+  // Sets several keys of one section, in order, in one rewrite of the file;
+  // nothing is written when that would change no byte.
+  void WriteStrings(const std::wstring& section, const std::vector<std::pair<std::wstring, std::wstring>>& values);
+  // The whole file parsed once, for a pass that looks up many keys
+  // (values are not cut to MaxIniValueLength).
+  std::unique_ptr<TIniDocument> ReadDocument();
 
   // Key names of a section, in file order.
   std::vector<std::wstring> ReadSection(const std::wstring& section);

@@ -1,7 +1,9 @@
 // Start-up of the shell against a one-window program started the same way:
 // the time from CreateProcess to a visible main window, and the working set
 // five seconds later. Both are printed as ratios to the one-window program
-// (the median of a few rounds each, taken alternately in one run).
+// (the median of a few rounds each, taken alternately in one run). A third
+// start has a 1920 x 1080 wallpaper and 100 desktop shortcuts; its working
+// set is printed as a ratio to the plain shell's.
 #include <windows.h>
 #include <psapi.h>
 
@@ -61,19 +63,30 @@ int main(int argc, char** argv) {
     std::printf("explorer.exe could not be ended\n");
     return 1;
   }
+  // The loaded run has its shortcuts in its own desktop folder, so that the
+  // plain run sees none of them.
+  TShellRun loadedRun(L"bench_startup_desktop");
+  DeleteFileW(loadedRun.PathOf(L"wallpaper\\wallpaper.jpg").c_str());
+  if (!MakeJpeg(loadedRun.PathOf(L"wallpaper\\wallpaper.jpg"), 1920, 1080, RGB(30, 60, 90))) return 1;
+  for (int i = 0; i < 100; ++i)
+    MakeShortcut(loadedRun.PathOf(L"Links\\Desktop\\En\\Program " + std::to_wstring(i) + L".lnk"), ToolPath(L"marker"));
+  auto endShell = [](TProcess& p, HWND w) {
+    Post(w, WM_QUERYENDSESSION, 1, 0);
+    if (!p.WaitExit(10000)) p.Kill();
+  };
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  std::vector<double> shellMs, shellMb, oneMs, oneMb;
+  std::vector<double> shellMs, shellMb, oneMs, oneMb, loadedMs, loadedMb;
   for (int i = 0; i < rounds; ++i) {
     auto one = Measure(ToolPath(L"appwin"), L"/caption:One window", ToolsDir(), L"VStandInApp",
                        [](TProcess& p, HWND w) {
                          Post(w, WM_CLOSE);
                          if (!p.WaitExit(5000)) p.Kill();
                        });
-    auto shell = Measure(run.ExePath(), L"", run.Dir(), TShellRun::kTaskbarClass, [](TProcess& p, HWND w) {
-      Post(w, WM_QUERYENDSESSION, 1, 0);
-      if (!p.WaitExit(10000)) p.Kill();
-    });
-    if (!one || !shell) {
+    auto shell = Measure(run.ExePath(), L"", run.Dir(), TShellRun::kTaskbarClass, endShell);
+    // Each start rewrites the bitmap from the JPEG, as a first start would.
+    DeleteFileW(loadedRun.PathOf(L"wallpaper\\wallpaper.bmp").c_str());
+    auto loaded = Measure(loadedRun.ExePath(), L"", loadedRun.Dir(), TShellRun::kTaskbarClass, endShell);
+    if (!one || !shell || !loaded) {
       std::printf("a program did not show its window\n");
       return 1;
     }
@@ -81,11 +94,16 @@ int main(int argc, char** argv) {
     oneMb.push_back(one->Megabytes);
     shellMs.push_back(shell->Millis);
     shellMb.push_back(shell->Megabytes);
+    loadedMs.push_back(loaded->Millis);
+    loadedMb.push_back(loaded->Megabytes);
   }
   const double t1 = Median(oneMs), t = Median(shellMs), m1 = Median(oneMb), m = Median(shellMb);
   std::printf("one-window program: %7.0f ms to its window, %5.1f MB working set after 5 s\n", t1, m1);
   std::printf("v_shell.exe:        %7.0f ms to its taskbar, %5.1f MB working set after 5 s\n", t, m);
   std::printf("medians of %d rounds\n", rounds);
   std::printf("ratios: time %.2f x, memory %.2f x (goals: at most 1.5 x and 1.3 x)\n", t / t1, m / m1);
+  const double tl = Median(loadedMs), ml = Median(loadedMb);
+  std::printf("v_shell.exe with a 1920 x 1080 wallpaper and 100 desktop shortcuts: %7.0f ms, %5.1f MB\n", tl, ml);
+  std::printf("ratios to the plain shell: time %.2f x, memory %.2f x\n", tl / t, ml / m);
   return 0;
 }

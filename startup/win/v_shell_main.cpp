@@ -6,6 +6,7 @@
 
 #include "auxwindows/win/uAbout.h"
 #include "auxwindows/win/uShowMessageTransp.h"
+#include "desktop/win/DesktopPicture.h"
 #include "desktop/win/uDesktop.h"
 #include "filemanager/win/uFileManager.h"
 #include "settings/Languages.h"
@@ -59,6 +60,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   app.CreateForm<TfrmStart>();
   app.CreateForm<TfrmAbout>();
   app.CreateForm<TfrmSettings>();
+  // A wallpaper chosen in the settings dialog shows on the desktop at once.
+  if (frmSettings && frmDesktop) frmSettings->DesktopPicture = MakeDesktopPicture(*frmDesktop);
   app.OnNotice = ShowTransparentMessage;
   // A shell asked to end during its start (a skin file that cannot be loaded)
   // starts no programs; its main form's shutdown runs when the forms go.

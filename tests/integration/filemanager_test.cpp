@@ -382,7 +382,9 @@ TEST_F(FileManagerTest, FollowsChangesByOtherProgramsAndFadesOutWhenClosed) {
   }, 5000, 1));
   // Seen between opaque and transparent, and only going down.
   ASSERT_FALSE(alphas.empty());
-  EXPECT_TRUE(std::any_of(alphas.begin(), alphas.end(), [](BYTE a) { return a > 0 && a < 255; }));
+  std::wstring seen;
+  for (BYTE a : alphas) seen += std::to_wstring(a) + L" ";
+  EXPECT_TRUE(std::any_of(alphas.begin(), alphas.end(), [](BYTE a) { return a > 0 && a < 255; })) << seen;
   EXPECT_TRUE(std::is_sorted(alphas.rbegin(), alphas.rend()));
   EXPECT_TRUE(WaitFor([&] { return ThreadCount(pid) <= threadsBefore; }, 4000))
       << ThreadCount(pid) << " " << threadsBefore;

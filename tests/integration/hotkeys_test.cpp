@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
-#include <shobjidl.h>
 #include <wtsapi32.h>
 
 #include <string>
@@ -17,20 +16,6 @@ namespace {
 // Wine's shell opens a file with the "open" verb when none is given, and its
 // control panel files have none: the test adds one for the time it runs.
 const wchar_t kCplOpen[] = L"Software\\Classes\\cplfile\\shell\\open";
-
-// A shortcut file with a hot key, as the Start Menu holds them.
-bool MakeShortcut(const std::wstring& lnk, const std::wstring& target, const std::wstring& args, WORD hotKey) {
-  TComScope com;
-  TComPtr<IShellLinkW> link;
-  TComPtr<IPersistFile> file;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put_void())) ||
-      FAILED(link->QueryInterface(IID_IPersistFile, file.put_void())))
-    return false;
-  link->SetPath(target.c_str());
-  link->SetArguments(args.c_str());
-  link->SetHotkey(hotKey);
-  return SUCCEEDED(file->Save(lnk.c_str(), TRUE));
-}
 
 std::wstring UserProgramsFolder() {
   wchar_t path[MAX_PATH] = {};

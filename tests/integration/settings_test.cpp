@@ -163,8 +163,8 @@ TEST_F(SettingsDialog, AChosenWallpaperIsWrittenOnOkAnotherKindKeepsThePictureTh
   ASSERT_TRUE(run_.SeedBytes(L"pictures\\red.bmp", BitmapFile(8, 6, RGB(255, 0, 0))));
   ASSERT_TRUE(run_.SeedText(L"pictures\\notes.txt", L"no picture"));
   ASSERT_TRUE(Start());
+  // The desktop has made the bitmap from the shipped JPEG by now.
   const std::wstring saved = run_.PathOf(L"wallpaper\\wallpaper.bmp");
-  ASSERT_FALSE(FileExists(saved));
   auto choose = [&](HWND form, const wchar_t* file) {
     return ChooseInFileDialog(Control(form, L"Button", L"Select image"), L"Select a wallpaper...",
                               run_.PathOf(std::wstring(L"pictures\\") + file), Pid());
@@ -186,9 +186,13 @@ TEST_F(SettingsDialog, AChosenWallpaperIsWrittenOnOkAnotherKindKeepsThePictureTh
   EXPECT_EQ(facts->Height, GetSystemMetrics(SM_CYSCREEN));
   EXPECT_NE(facts->Middle, RGB(255, 0, 0));
 
-  // A bitmap becomes the picture; the file is written only by OK.
+  // A bitmap becomes the picture, on the desktop at once; the file is
+  // written only by OK.
+  const POINT bare{1010, 10}; // no tile, calendar or dialog there
+  EXPECT_NE(ScreenPixel(bare.x, bare.y), RGB(255, 0, 0));
   ASSERT_TRUE(Show());
   ASSERT_TRUE(choose(form, L"red.bmp"));
+  EXPECT_TRUE(WaitFor([&] { return ScreenPixel(bare.x, bare.y) == RGB(255, 0, 0); })) << "shown on the desktop";
   EXPECT_NE(ReadBitmapFacts(saved)->Middle, RGB(255, 0, 0)) << "not before OK";
   ASSERT_TRUE(ok(form));
   facts = ReadBitmapFacts(saved);

@@ -9,6 +9,7 @@
 #include "testbench/Registry.h"
 #include "testbench/Screenshot.h"
 #include "testbench/Session.h"
+#include "testbench/ShellFiles.h"
 #include "testbench/ShellRun.h"
 #include "testbench/TaskbarView.h"
 #include "testbench/TestWindow.h"

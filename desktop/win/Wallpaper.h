@@ -1,0 +1,32 @@
+#pragma once
+// Wallpaper files through the platform's imaging component (WIC): a JPEG
+// turned into a bitmap file of the same size, and a picture file scaled once
+// to the screen. Neither ever holds the full-size picture in a bitmap of
+// ours: rows stream from the decoder in strips.
+#include <windows.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "base/win/Handles.h"
+
+// A picture file that cannot be read or written; the message names the file
+// and the platform's reason.
+class EPictureError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+  explicit EPictureError(const std::wstring& message);
+};
+
+// Pictures larger than this are refused rather than decoded.
+constexpr std::uint64_t kMaxPicturePixels = 100'000'000;
+
+// Writes bmpPath, a 24-bit bitmap file with the JPEG's pixel size, from
+// jpgPath. The file appears whole or not at all; an existing one is
+// replaced.
+void ConvertJpegToBitmap(const std::wstring& jpgPath, const std::wstring& bmpPath);
+
+// The picture in path scaled to width x height, as a top-down 32-bit DIB
+// section.
+TBitmap LoadScaledPicture(const std::wstring& path, int width, int height);

@@ -1,0 +1,567 @@
+// The desktop as a user and other programs meet it: the wallpaper made from
+// a JPEG once, the error when there is none, the month calendar, shortcut
+// tiles placed by the grid, the column and stored positions, dragged across
+// the strip, opened, deleted, followed through folder changes, read by an
+// accessibility client, and never in front of another program's window.
+#include <gtest/gtest.h>
+
+// The interface ids are defined here: the import library's are not usable.
+#include <initguid.h>
+#include <oleacc.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "testbench/Bench.h"
+
+namespace {
+
+constexpr COLORREF kDesktopColour = RGB(48, 91, 139);
+constexpr UINT kDebugDateMessage = WM_USER + 200; // "/debug": the calendar's date as yyyymmdd
+
+std::wstring SpecialFolder(int csidl) {
+  wchar_t path[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
+  return path;
+}
+std::wstring UserDesktop() { return SpecialFolder(CSIDL_DESKTOPDIRECTORY); }
+std::wstring CommonDesktop() { return SpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY); }
+
+// Entry names of a folder in the order the file system lists them, which is
+// the order the shell places them in.
+std::vector<std::wstring> ListFolder(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW fd;
+  HANDLE f = FindFirstFileW((folder + L"\\*").c_str(), &fd);
+  if (f == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (wcscmp(fd.cFileName, L".") && wcscmp(fd.cFileName, L"..")) names.push_back(fd.cFileName);
+  } while (FindNextFileW(f, &fd));
+  FindClose(f);
+  return names;
+}
+
+void ClearFolder(const std::wstring& folder) {
+  for (const auto& name : ListFolder(folder)) {
+    const std::wstring path = JoinPath(folder, name);
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!DeleteFileW(path.c_str())) DeleteTree(path);
+  }
+}
+
+bool Near(COLORREF a, COLORREF b, int tolerance = 10) {
+  return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+         std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+std::string Hex(COLORREF c) {
+  char buf[16];
+  snprintf(buf, sizeof buf, "%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+  return buf;
+}
+
+struct TTile {
+  HWND Handle;
+  std::wstring Caption;
+  RECT Rect;
+  int Width() const { return Rect.right - Rect.left; }
+  int Height() const { return Rect.bottom - Rect.top; }
+  POINT TopLeft() const { return {Rect.left, Rect.top}; }
+};
+
+std::vector<TTile> Tiles(HWND desktop) {
+  std::vector<TTile> tiles;
+  for (HWND c = GetWindow(desktop, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (ClassOf(c) != L"TLink") continue;
+    TTile t{c, CaptionOf(c), {}};
+    GetWindowRect(c, &t.Rect);
+    tiles.push_back(t);
+  }
+  return tiles;
+}
+
+std::optional<TTile> TileOf(HWND desktop, const std::wstring& caption) {
+  for (const auto& t : Tiles(desktop))
+    if (t.Caption == caption) return t;
+  return std::nullopt;
+}
+
+std::optional<TTile> WaitForTile(HWND desktop, const std::wstring& caption, DWORD ms = kDefaultWait) {
+  std::optional<TTile> t;
+  WaitFor([&] { return (t = TileOf(desktop, caption)).has_value(); }, ms);
+  return t;
+}
+
+// Mouse input through the system's queue, as a user's hand.
+INPUT MouseAt(POINT p, DWORD flags = 0) {
+  const int sw = GetSystemMetrics(SM_CXSCREEN) - 1, sh = GetSystemMetrics(SM_CYSCREEN) - 1;
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = (p.x * 65535 + sw / 2) / sw;
+  in.mi.dy = (p.y * 65535 + sh / 2) / sh;
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
+  return in;
+}
+bool MoveTo(POINT p) {
+  INPUT in = MouseAt(p);
+  return SendInput(1, &in, sizeof in) == 1 && WaitFor([&] {
+           POINT c;
+           return GetCursorPos(&c) && c.x == p.x && c.y == p.y;
+         });
+}
+// A button event carries its own position: under load, Wine's X server
+// reports the pointer warps of earlier moves late, which move the cursor
+// back, and a button event without a position happens at that stale point.
+void Button(POINT at, DWORD flag) {
+  INPUT in = MouseAt(at, flag);
+  SendInput(1, &in, sizeof in);
+}
+void Click(POINT p, bool right = false) {
+  MoveTo(p);
+  Button(p, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
+  Button(p, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+}
+POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// What the shell's thread and the screen show at a drop that did not land:
+// which window holds the mouse, which is active and which lies under p.
+std::string DropState(HWND desktop, POINT p) {
+  GUITHREADINFO info{sizeof info};
+  GetGUIThreadInfo(GetWindowThreadProcessId(desktop, nullptr), &info);
+  auto name = [](HWND w) {
+    if (!w) return std::string("none");
+    const std::wstring text = ClassOf(w) + L" \"" + CaptionOf(w) + L"\"";
+    std::string out(text.size() * 3 + 1, '\0');
+    out.resize(std::size_t(
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), out.data(), int(out.size()), nullptr, nullptr)));
+    return out;
+  };
+  return "capture: " + name(info.hwndCapture) + ", active: " + name(info.hwndActive) +
+         ", foreground: " + name(GetForegroundWindow()) + ", under the drop: " + name(WindowFromPoint(p));
+}
+
+class Desktop : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ClearFolder(UserDesktop());
+    ClearFolder(CommonDesktop());
+  }
+  void TearDown() override {
+    if (run_) run_->Stop();
+    if (second_) second_->Stop();
+    ClearFolder(UserDesktop());
+    ClearFolder(CommonDesktop());
+  }
+
+  // The shell's desktop window once it is shown (the start of a shell takes
+  // many seconds on a busy machine).
+  static HWND DesktopOf(TShellRun& run) {
+    return WaitForWindow(TWindowFilter{L"TfrmDesktop", std::nullopt, false, run.Process().Pid(), true}, 30000);
+  }
+  HWND Start(TShellRun& run, const std::wstring& args = L"") {
+    TShellOptions o;
+    o.Args = args;
+    if (!run.Start(o)) return nullptr;
+    return DesktopOf(run);
+  }
+
+  std::unique_ptr<TShellRun> run_ = std::make_unique<TShellRun>();
+  std::unique_ptr<TShellRun> second_;
+};
+
+TEST_F(Desktop, WallpaperBitmapIsMadeFromTheJpegOnceAndShownStretched) {
+  ASSERT_TRUE(MakeJpeg(run_->PathOf(L"wallpaper\\wallpaper.jpg"), 640, 400, RGB(200, 40, 40)));
+  HWND desktop = Start(*run_);
+  ASSERT_TRUE(desktop);
+  const std::wstring bmp = run_->PathOf(L"wallpaper\\wallpaper.bmp");
+  ASSERT_TRUE(FileExists(bmp));
+  EXPECT_EQ(BitmapFileSize(bmp), std::make_pair(640, 400));
+  RECT r = RectOf(desktop);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+  // The picture covers the whole screen, corners included.
+  EXPECT_TRUE(WaitFor([] { return Near(ScreenPixel(300, 200), RGB(200, 40, 40)); })) << Hex(ScreenPixel(300, 200));
+  EXPECT_TRUE(Near(ScreenPixel(2, 2), RGB(200, 40, 40))) << Hex(ScreenPixel(2, 2));
+  EXPECT_TRUE(Near(ScreenPixel(1020, 690), RGB(200, 40, 40))) << Hex(ScreenPixel(1020, 690));
+  SaveScreenshot();
+  ASSERT_TRUE(run_->Stop());
+
+  // The next start takes the bitmap, whatever the JPEG now shows.
+  second_ = std::make_unique<TShellRun>(CurrentTestName() + L".second");
+  ASSERT_TRUE(second_->SeedCopy(bmp, L"wallpaper\\wallpaper.bmp"));
+  ASSERT_TRUE(MakeJpeg(second_->PathOf(L"wallpaper\\wallpaper.jpg"), 320, 200, RGB(40, 200, 40)));
+  ASSERT_TRUE(Start(*second_));
+  EXPECT_TRUE(WaitFor([] { return Near(ScreenPixel(300, 200), RGB(200, 40, 40)); })) << Hex(ScreenPixel(300, 200));
+  EXPECT_EQ(BitmapFileSize(second_->PathOf(L"wallpaper\\wallpaper.bmp")), std::make_pair(640, 400));
+}
+
+TEST_F(Desktop, AWallpaperThatCannotBeReadShowsTheErrorAndThePlainColour) {
+  std::string jpeg;
+  {
+    TShellRun scratch(CurrentTestName() + L".jpeg");
+    ASSERT_TRUE(MakeJpeg(scratch.PathOf(L"probe.jpg"), 200, 100, RGB(10, 120, 10)));
+    jpeg = ReadBytes(scratch.PathOf(L"probe.jpg")).value_or("");
+  }
+  ASSERT_GT(jpeg.size(), 300u);
+  // A frame header that claims 30000 x 30000 pixels.
+  std::string huge = jpeg;
+  const std::size_t sof = huge.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  huge[sof + 5] = huge[sof + 7] = char(0x75), huge[sof + 6] = huge[sof + 8] = char(0x30);
+  const struct {
+    const wchar_t* what;
+    std::optional<std::string> jpg;
+  } cases[] = {
+      {L"none", std::nullopt},
+      {L"noimage", std::string("This is no picture at all.\r\n")},
+      {L"truncated", jpeg.substr(0, jpeg.size() / 3)},
+      {L"huge", huge},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TShellRun run(CurrentTestName() + L"." + c.what);
+    DeleteFileW(run.PathOf(L"wallpaper\\wallpaper.jpg").c_str());
+    if (c.jpg) {
+      ASSERT_TRUE(run.SeedBytes(L"wallpaper\\wallpaper.jpg", *c.jpg));
+    }
+    MakeShortcut(JoinPath(UserDesktop(), L"Mail.lnk"), ToolPath(L"marker"));
+    HWND desktop = Start(run);
+    ASSERT_TRUE(desktop);
+    HWND message =
+        WaitForWindow(TWindowFilter{L"TfrmShowMessTransp", std::nullopt, false, run.Process().Pid(), true});
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(WaitForChildByTextPrefix(message, L"Error"));
+    EXPECT_TRUE(WaitFor([] { return ScreenPixel(600, 450) == kDesktopColour; })) << Hex(ScreenPixel(600, 450));
+    EXPECT_TRUE(Tiles(desktop).empty()) << "no icons after the failure";
+    EXPECT_FALSE(FileExists(run.PathOf(L"wallpaper\\wallpaper.bmp")));
+    if (c.what == std::wstring(L"huge")) SaveScreenshot();
+    EXPECT_TRUE(run.Process().Running());
+    EXPECT_TRUE(run.Stop());
+  }
+}
+
+class DesktopCalendar : public Desktop {
+protected:
+  void SetUp() override {
+    Desktop::SetUp();
+    RegWriteString(HKEY_CURRENT_USER, L"Control Panel\\International", L"iFirstDayOfWeek", L"0");
+  }
+  void TearDown() override {
+    RegDeleteValueOf(HKEY_CURRENT_USER, L"Control Panel\\International", L"iFirstDayOfWeek");
+    Desktop::TearDown();
+  }
+  // The background just inside a day cell: row r, column c.
+  static COLORREF CellBack(int r, int c) { return ScreenPixel(kLeft + 9 + 23 * c, kTop + 28 + 15 * r); }
+  // Whether a cell's text shows in colour.
+  static bool CellHasText(int r, int c, COLORREF colour) {
+    for (int y = 0; y < 13; ++y)
+      for (int x = 0; x < 18; ++x)
+        if (ScreenPixel(kLeft + 9 + 23 * c + x, kTop + 28 + 15 * r + y) == colour) return true;
+    return false;
+  }
+  static constexpr int kLeft = 1024 - 200, kTop = 768 - 168;
+};
+
+TEST_F(DesktopCalendar, CellsOfAFixedDateHaveThePartsColours) {
+  HWND desktop = Start(*run_, L"/debug");
+  ASSERT_TRUE(desktop);
+  // Wednesday 31 January 2024, Monday first: 25-31 December in row 0, the
+  // last day in row 5, column 2, and 1-4 February after it.
+  ASSERT_TRUE(Post(desktop, kDebugDateMessage, 20240131));
+  const COLORREF back = RGB(217, 234, 147), today = RGB(245, 225, 112);
+  ASSERT_TRUE(WaitFor([&] { return CellBack(5, 2) == today; })) << Hex(CellBack(5, 2));
+  SaveScreenshot();
+  EXPECT_EQ(ScreenPixel(kLeft + 9, kTop + 7), back) << "header";
+  for (int c = 0; c < 7; ++c) EXPECT_EQ(CellBack(0, c), back) << "December, column " << c;
+  EXPECT_EQ(CellBack(1, 0), back) << "1 January";
+  for (int c = 3; c < 7; ++c) EXPECT_EQ(CellBack(5, c), today) << "February keeps the last day's colour";
+  EXPECT_TRUE(CellHasText(1, 6, RGB(250, 99, 114))) << "Sunday 7 January";
+  EXPECT_TRUE(CellHasText(1, 5, RGB(0, 64, 0))) << "Saturday 6 January";
+  EXPECT_TRUE(CellHasText(0, 0, RGB(128, 128, 128))) << "25 December";
+  EXPECT_TRUE(CellHasText(5, 4, RGB(128, 128, 128))) << "2 February";
+
+  // November 2023: the row after the one ending on 3 December is not drawn.
+  ASSERT_TRUE(Post(desktop, kDebugDateMessage, 20231115));
+  ASSERT_TRUE(WaitFor([&] { return CellBack(2, 2) == today; })) << Hex(CellBack(2, 2));
+  EXPECT_EQ(CellBack(4, 6), back) << "3 December";
+  for (int c = 0; c < 7; ++c) EXPECT_NE(CellBack(5, c), back) << "column " << c;
+  SaveScreenshot(CurrentTestName() + L".november");
+}
+
+class DesktopTiles : public Desktop {
+protected:
+  void SetUp() override {
+    Desktop::SetUp();
+    const std::wstring user = UserDesktop();
+    // A program the tiles start: it writes a line to marks.txt beside itself.
+    tools_ = run_->PathOf(L"tools");
+    MakeDirs(tools_);
+    ASSERT_TRUE(CopyFileW(ToolPath(L"marker").c_str(), JoinPath(tools_, L"marker.exe").c_str(), FALSE));
+    ASSERT_TRUE(MakeShortcut(JoinPath(user, L"Mail.lnk"), JoinPath(tools_, L"marker.exe"), L"", 0x0600 | 'M'));
+    for (const wchar_t* f : {L"notes.txt", L"b.txt", L"c.txt", L"d.txt"})
+      ASSERT_TRUE(WriteBytes(JoinPath(user, f), "text"));
+    ASSERT_TRUE(MakeShortcut(run_->PathOf(L"Links\\Desktop\\En\\Help.lnk"), JoinPath(tools_, L"marker.exe")));
+    ASSERT_TRUE(run_->SeedIni(L"Desktop", L"Mail", L"100,200"));
+    ASSERT_TRUE(run_->SeedIni(L"Desktop", L"notes.txt", L"abc,200"));
+  }
+  std::wstring tools_;
+};
+
+TEST_F(DesktopTiles, TilesTakeStoredPlacesTheGridAndTheColumnAndKeepThemAcrossARestart) {
+  HWND desktop = Start(*run_);
+  ASSERT_TRUE(desktop);
+  ASSERT_TRUE(WaitForTile(desktop, L"Help"));
+  SaveScreenshot();
+  const auto tiles = Tiles(desktop);
+  EXPECT_EQ(tiles.size(), 7u); // five files, the restore tool's shortcut, Help
+  auto mail = TileOf(desktop, L"Mail");
+  ASSERT_TRUE(mail);
+  EXPECT_EQ(mail->TopLeft().x, 100);
+  EXPECT_EQ(mail->TopLeft().y, 200);
+  EXPECT_EQ(mail->Width(), 48);
+  EXPECT_EQ(mail->Height(), 65);
+  EXPECT_TRUE(run_->LogHas(L"TfrmDesktop.AddDesktopItem: 'abc' is not a valid integer value"));
+
+  // The user's folder in listing order: three grid places, then the column.
+  int count = 0;
+  for (const auto& name : ListFolder(UserDesktop())) {
+    const std::wstring caption = name.substr(0, name.find(L".lnk"));
+    if (caption == L"Mail") continue;
+    auto t = TileOf(desktop, caption);
+    ASSERT_TRUE(t) << caption.c_str();
+    const POINT expect = count < 3 ? POINT{415, 300 + 60 * count} : POINT{1024 - 150, 100 + 30 * (count - 3)};
+    EXPECT_EQ(t->TopLeft().x, expect.x) << caption.c_str();
+    EXPECT_EQ(t->TopLeft().y, expect.y) << caption.c_str();
+    EXPECT_EQ(t->Width(), count < 3 ? 48 : 110) << caption.c_str();
+    EXPECT_EQ(t->Height(), count < 3 ? 65 : 16) << caption.c_str();
+    ++count;
+  }
+  // The program's own folder comes last and continues the grid.
+  auto help = TileOf(desktop, L"Help");
+  EXPECT_EQ(help->TopLeft().x, 415);
+  EXPECT_EQ(help->TopLeft().y, 480);
+
+  // Dragged by its icon over the strip, a large tile turns small at once.
+  auto first = std::find_if(tiles.begin(), tiles.end(), [](const TTile& t) { return t.TopLeft().y == 300; });
+  ASSERT_NE(first, tiles.end());
+  const std::wstring dragged = first->Caption;
+  const POINT grab{first->Rect.left + 6 + 16, first->Rect.top + 16};
+  MoveTo(grab);
+  Button(grab, MOUSEEVENTF_LEFTDOWN);
+  for (int x = grab.x; x <= 950; x += 40) MoveTo({x, grab.y});
+  MoveTo({950, 500});
+  EXPECT_TRUE(WaitFor([&] { return TileOf(desktop, dragged)->Width() == 110; }));
+  ASSERT_TRUE(run_->Process().Running()) << "the shell ended during the drag";
+  ASSERT_TRUE(TileOf(desktop, dragged));
+  EXPECT_EQ(TileOf(desktop, dragged)->TopLeft().x, 1024 - 150);
+  EXPECT_EQ(TileOf(desktop, dragged)->TopLeft().y, 20 + 30 * 2) << "the column had two tiles";
+  Button({950, 500}, MOUSEEVENTF_LEFTUP);
+  // Dropped: the grab point in the icon's own coordinates stays under the mouse.
+  EXPECT_TRUE(WaitFor([&] { return TileOf(desktop, dragged)->TopLeft().x == 950 - 16; })) << DropState(desktop, {950, 500});
+  EXPECT_EQ(TileOf(desktop, dragged)->TopLeft().y, 500 - 16);
+  SaveScreenshot(CurrentTestName() + L".small");
+
+  // Back to the left: large again; grabbed on the small icon at (8, 8).
+  auto small = TileOf(desktop, dragged);
+  const POINT regrab{small->Rect.left + 8, small->Rect.top + 8};
+  MoveTo(regrab);
+  Button(regrab, MOUSEEVENTF_LEFTDOWN);
+  for (int x = small->Rect.left + 8; x >= 300; x -= 40) MoveTo({x, 500});
+  MoveTo({300, 500});
+  EXPECT_TRUE(WaitFor([&] { return TileOf(desktop, dragged)->Width() == 48; }));
+  Button({300, 500}, MOUSEEVENTF_LEFTUP);
+  EXPECT_TRUE(WaitFor([&] { return TileOf(desktop, dragged)->TopLeft().x == 300 - 8; })) << DropState(desktop, {300, 500});
+  EXPECT_EQ(TileOf(desktop, dragged)->TopLeft().y, 500 - 8);
+  EXPECT_EQ(TileOf(desktop, dragged)->Height(), 65);
+
+  // A click without moving the mouse starts no drag.
+  const POINT before = TileOf(desktop, L"Mail")->TopLeft();
+  Click(Centre(TileOf(desktop, L"Mail")->Rect));
+  Click({600, 150}); // and the bare desktop
+  EXPECT_EQ(TileOf(desktop, L"Mail")->TopLeft().x, before.x);
+
+  // Positions are stored when the desktop is closed, and read back.
+  std::map<std::wstring, POINT> places;
+  for (const auto& t : Tiles(desktop)) places[t.Caption] = t.TopLeft();
+  const std::wstring iniPath = run_->IniPath();
+  ASSERT_TRUE(run_->Stop());
+  EXPECT_EQ(run_->Ini(L"Desktop", dragged), L"292,492");
+  EXPECT_EQ(run_->Ini(L"Desktop", L"Mail"), L"100,200");
+  second_ = std::make_unique<TShellRun>(CurrentTestName() + L".second");
+  ASSERT_TRUE(second_->SeedCopy(iniPath, L"v_shell.ini"));
+  ASSERT_TRUE(second_->SeedCopy(run_->PathOf(L"Links\\Desktop\\En\\Help.lnk"), L"Links\\Desktop\\En\\Help.lnk"));
+  desktop = Start(*second_);
+  ASSERT_TRUE(desktop);
+  ASSERT_TRUE(WaitForTile(desktop, L"Help"));
+  for (const auto& [caption, p] : places) {
+    auto t = TileOf(desktop, caption);
+    ASSERT_TRUE(t) << caption.c_str();
+    EXPECT_EQ(t->TopLeft().x, p.x) << caption.c_str();
+    EXPECT_EQ(t->TopLeft().y, p.y) << caption.c_str();
+  }
+}
+
+TEST_F(DesktopTiles, ADoubleClickAndTheHotKeyStartTheShortcutsProgram) {
+  TShellOptions o;
+  o.Args = L"/debug";
+  ASSERT_TRUE(run_->Start(o));
+  HWND desktop = DesktopOf(*run_);
+  ASSERT_TRUE(desktop);
+  ASSERT_TRUE(run_->WaitForLog(L"Result of setting keyboard hook: 1"));
+  auto mail = WaitForTile(desktop, L"Mail");
+  ASSERT_TRUE(mail);
+  const std::wstring marks = JoinPath(tools_, L"marks.txt");
+  const POINT p = Centre(mail->Rect);
+  Click(p);
+  Click(p);
+  EXPECT_TRUE(WaitFor([&] { return ReadAnsiLines(marks).size() == 1; }, 10000));
+  // The hot key stored in the shortcut: Ctrl+Alt+M.
+  ASSERT_TRUE(Chord({VK_CONTROL, VK_MENU, 'M'}));
+  EXPECT_TRUE(WaitFor([&] { return ReadAnsiLines(marks).size() == 2; }, 10000));
+}
+
+TEST_F(DesktopTiles, TheMenuDeletesOnlyShortcutsAndTheFolderWatchFollows) {
+  HWND desktop = Start(*run_);
+  ASSERT_TRUE(desktop);
+  ASSERT_TRUE(WaitForTile(desktop, L"Set default shell"));
+  // Deleted from outside: the tile goes at once; a new shortcut comes.
+  ASSERT_TRUE(DeleteFileW(JoinPath(UserDesktop(), L"Set default shell.lnk").c_str()));
+  EXPECT_TRUE(WaitFor([&] { return !TileOf(desktop, L"Set default shell"); }));
+  ASSERT_TRUE(MakeShortcut(JoinPath(CommonDesktop(), L"Shared.lnk"), JoinPath(tools_, L"marker.exe")));
+  EXPECT_TRUE(WaitForTile(desktop, L"Shared"));
+
+  // "Delete link" on a tile that is no shortcut deletes nothing.
+  auto chooseDelete = [&](const std::wstring& caption) {
+    auto t = TileOf(desktop, caption);
+    if (!t) return false;
+    Click(Centre(t->Rect), true);
+    HWND menu = WaitForWindow(TWindowFilter{L"#32768", std::nullopt, false, run_->Process().Pid(), true});
+    if (!menu) return false;
+    SaveScreenshot(CurrentTestName() + L".menu");
+    TapKey(VK_DOWN);
+    TapKey(VK_DOWN);
+    TapKey(VK_RETURN);
+    return WaitForWindowGone(menu);
+  };
+  ASSERT_TRUE(chooseDelete(L"notes.txt"));
+  ASSERT_TRUE(chooseDelete(L"Mail"));
+  // The rebuild takes every tile away before it makes them anew.
+  EXPECT_TRUE(WaitFor([&] { return !TileOf(desktop, L"Mail") && TileOf(desktop, L"Help"); }));
+  EXPECT_FALSE(FileExists(JoinPath(UserDesktop(), L"Mail.lnk")));
+  EXPECT_TRUE(FileExists(JoinPath(UserDesktop(), L"notes.txt")));
+  EXPECT_TRUE(TileOf(desktop, L"notes.txt"));
+  // The program's own folder is not watched: its tile stays until the next
+  // re-read, but the file is gone.
+  ASSERT_TRUE(chooseDelete(L"Help"));
+  EXPECT_TRUE(WaitFor([&] { return !FileExists(run_->PathOf(L"Links\\Desktop\\En\\Help.lnk")); }));
+}
+
+TEST_F(DesktopTiles, AnAccessibilityClientReadsTheTilesByTheirCaptions) {
+  HWND desktop = Start(*run_);
+  ASSERT_TRUE(desktop);
+  ASSERT_TRUE(WaitForTile(desktop, L"Help"));
+  TComScope com;
+  TComPtr<IAccessible> acc;
+  ASSERT_HRESULT_SUCCEEDED(AccessibleObjectFromWindow(desktop, DWORD(OBJID_CLIENT), IID_IAccessible, acc.put_void()));
+  long count = 0;
+  ASSERT_HRESULT_SUCCEEDED(acc->get_accChildCount(&count));
+  std::vector<VARIANT> children(static_cast<std::size_t>(count));
+  long got = 0;
+  ASSERT_HRESULT_SUCCEEDED(AccessibleChildren(acc.get(), 0, count, children.data(), &got));
+  std::vector<std::wstring> names;
+  for (long i = 0; i < got; ++i) {
+    VARIANT& v = children[std::size_t(i)];
+    BSTR name = nullptr;
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    if (v.vt == VT_DISPATCH && v.pdispVal) {
+      TComPtr<IAccessible> child;
+      if (SUCCEEDED(v.pdispVal->QueryInterface(IID_IAccessible, child.put_void()))) {
+        child->get_accName(self, &name);
+        // A child window's frame object may have no name of its own; a
+        // reader then asks the window's client object, as for any window.
+        HWND w = nullptr;
+        TComPtr<IAccessible> client;
+        if ((!name || !*name) && SUCCEEDED(WindowFromAccessibleObject(child.get(), &w)) && w &&
+            SUCCEEDED(AccessibleObjectFromWindow(w, DWORD(OBJID_CLIENT), IID_IAccessible, client.put_void()))) {
+          if (name) SysFreeString(name), name = nullptr;
+          client->get_accName(self, &name);
+        }
+      }
+    } else if (v.vt == VT_I4) {
+      acc->get_accName(v, &name);
+    }
+    if (name) names.emplace_back(name), SysFreeString(name);
+    VariantClear(&v);
+  }
+  for (const wchar_t* caption : {L"Mail", L"notes.txt", L"Help", L"Set default shell"})
+    EXPECT_NE(std::find(names.begin(), names.end(), caption), names.end()) << caption;
+}
+
+TEST_F(Desktop, AWindowMaximisedBeforeTheShellStaysInFrontOfIt) {
+  // A full-screen popup of another program, as a player or a kiosk shows it.
+  TProcess app = TProcess::Start(ToolPath(L"appwin"), L"\"/caption:Maximised before the shell\" /style:80000000 /show:3");
+  HWND window = app.WaitForWindow(L"VStandInApp");
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(WaitFor([&] { return IsZoomed(window) != FALSE; }));
+  const POINT inside{500, 300};
+  const COLORREF own = GetSysColor(COLOR_WINDOW);
+  ASSERT_TRUE(WaitFor([&] { return ScreenPixel(inside.x, inside.y) == own; }));
+  HWND desktop = Start(*run_);
+  ASSERT_TRUE(desktop);
+  ASSERT_TRUE(run_->WaitForFormsMade());
+  auto inFront = [&] {
+    auto order = TopLevelWindows();
+    return std::find(order.begin(), order.end(), window) < std::find(order.begin(), order.end(), desktop);
+  };
+  EXPECT_TRUE(WaitFor(inFront)) << "in the z-order";
+  EXPECT_TRUE(WaitFor([&] { return ScreenPixel(inside.x, inside.y) == own; }))
+      << "on screen: " << Hex(ScreenPixel(inside.x, inside.y));
+  // The tiles that the desktop makes after it is shown leave it there.
+  ASSERT_TRUE(WaitForTile(desktop, L"Set default shell"));
+  EXPECT_TRUE(inFront());
+  EXPECT_EQ(ScreenPixel(inside.x, inside.y), own) << Hex(ScreenPixel(inside.x, inside.y));
+  SaveScreenshot();
+  app.Kill();
+}
+
+TEST_F(DesktopTiles, ClicksNeverBringTheDesktopInFrontOfAnotherProgram) {
+  TProcess app = TProcess::Start(ToolPath(L"appwin"), L"\"/caption:Above the desktop\"");
+  HWND window = app.WaitForWindow(L"VStandInApp");
+  ASSERT_TRUE(window);
+  MoveWindow(window, 150, 120, 220, 140, TRUE);
+  ASSERT_TRUE(WaitFor([&] { return RectOf(window).left == 150; }));
+  RECT client;
+  GetClientRect(window, &client);
+  POINT inside{client.right / 2, client.bottom / 2};
+  ClientToScreen(window, &inside);
+  const COLORREF own = ScreenPixel(inside.x, inside.y);
+  HWND desktop = Start(*run_);
+  ASSERT_TRUE(desktop);
+  ASSERT_TRUE(WaitForTile(desktop, L"Mail"));
+  auto inFront = [&] {
+    auto order = TopLevelWindows();
+    auto a = std::find(order.begin(), order.end(), window), d = std::find(order.begin(), order.end(), desktop);
+    return a < d;
+  };
+  EXPECT_TRUE(inFront());
+  EXPECT_TRUE(WaitFor([&] { return ScreenPixel(inside.x, inside.y) == own; })) << Hex(ScreenPixel(inside.x, inside.y));
+  Click({600, 150});
+  Click(Centre(TileOf(desktop, L"Mail")->Rect));
+  Click(Centre(TileOf(desktop, L"Mail")->Rect), true);
+  TapKey(VK_ESCAPE);
+  WaitFor([&] { return GetForegroundWindow() == desktop; }, 1000);
+  EXPECT_TRUE(inFront());
+  EXPECT_EQ(ScreenPixel(inside.x, inside.y), own) << Hex(ScreenPixel(inside.x, inside.y));
+  SaveScreenshot();
+  app.Kill();
+}
+
+} // namespace

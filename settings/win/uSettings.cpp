@@ -12,6 +12,7 @@
 #include "settings/win/SkinColorsWin.h"
 #include "shellintegration/ShellUtils.h"
 #include "shellintegration/win/ShellUtilsWin.h"
+#include "startpanel/win/uStartPanel.h"
 #include "startup/win/AppPaths.h"
 #include "startup/win/OsServicesWin.h"
 #include "taskbar/win/uMain.h"
@@ -312,6 +313,7 @@ void TfrmSettings::LoadSettings(bool loadPlugins) {
     lvDesktops.SetItemIndex(0);
     lvDesktopsSelectItem();
   }
+  if (frmStart) frmStart->InitDesktopsMenu();
 }
 
 void TfrmSettings::ListPlugins() {
@@ -355,7 +357,7 @@ void TfrmSettings::InitPluginsMenu() {
     } catch (const std::exception& e) {
       ShowTransparentMessage(L"Error plugin '" + caption + L"' loading ...", ExceptionMessage(e), 1);
     }
-  }
+  }  if (frmStart) frmStart->InitPluginsMenu();
 }
 
 namespace {
@@ -378,7 +380,9 @@ public:
     form_.PluginManager->UnloadAllPlugins();
     form_.InitPluginsMenu();
   }
-  void RebuildDesktopsMenu() override {}
+  void RebuildDesktopsMenu() override {
+    if (frmStart) frmStart->InitDesktopsMenu();
+  }
 
 private:
   TfrmSettings& form_;

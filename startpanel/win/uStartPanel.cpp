@@ -5,13 +5,20 @@
 
 #include <algorithm>
 
+#include "auxwindows/MakerSite.h"
+#include "auxwindows/win/uAbout.h"
+#include "auxwindows/win/uShowMessageTransp.h"
+#include "filemanager/win/uFileManager.h"
 #include "settings/Languages.h"
 #include "settings/win/uSettings.h"
 #include "shellintegration/win/ShellUtilsWin.h"
 #include "startpanel/PanelGradient.h"
 #include "startpanel/PanelSlide.h"
 #include "startpanel/SessionActions.h"
+#include "startpanel/FilesSection.h"
 #include "startpanel/StartMenuFolders.h"
+#include "startpanel/win/DesktopWindowsWin.h"
+#include "startpanel/win/DrivesWin.h"
 #include "startpanel/win/StartMenuItem.h"
 #include "startpanel/win/StartPanelSystemWin.h"
 #include "startpanel/win/VirtualFolders.h"
@@ -163,6 +170,12 @@ TfrmStart::TfrmStart()
   lbGroups().OnClick = [this](TControl&) { lbGroupsClick(); };
   lbSystem().OnClick = [this](TControl&) { lbSystemClick(); };
   lbSystem().OnDblClick = [this](TControl&) { lbSystemDblClick(); };
+  lbFiles().OnClick = [this](TControl&) { lbFilesClick(); };
+  lbHelp().OnDblClick = [this](TControl&) { lbHelpDblClick(); };
+  lbPlugins().OnClick = [this](TControl&) { lbPluginsClick(); };
+  lbDesktops().OnClick = [this](TControl&) { lbDesktopsClick(); };
+  cbRun().OnKeyPress = [this](TControl&, wchar_t& key) { cbRunKeyPress(key); };
+  cbRun().OnDropDown = [this](TComboBox&) { cbRunDropDown(); };
 
   pmStart.OnMeasureItem = [this](TMenuItem& item, int& width, int& height) {
     TWindowDC dc(nullptr);
@@ -237,7 +250,9 @@ void TfrmStart::FormCreate() {
 
 void TfrmStart::FormDestroy() {
   trrShowStart.SetEnabled(false);
-  HiddenWindows.clear();
+  // However the shell ends, the programs the switcher hid come back.
+  TWinDesktopWindows os;
+  ShowHiddenWindows(HiddenWindows, os);
   ClearStartMenu();
 }
 
@@ -672,13 +687,229 @@ void TfrmStart::ShowSettingsClick() {
   if (frmSettings) frmSettings->ShowSettings();
 }
 
-// ---- Sections filled by later work -------------------------------------------
+// ---- Files section -----------------------------------------------------------
 
-void TfrmStart::InitFilesMenu() { SetSectionHeight(Files); }
-void TfrmStart::InitDesktopsMenu() { SetSectionHeight(Desktops); }
-void TfrmStart::InitPluginsMenu() { SetSectionHeight(Plugins); }
-void TfrmStart::InitRunBox() { SetSectionHeight(Run); }
-void TfrmStart::InitHelpMenu() { SetSectionHeight(Help); }
+void TfrmStart::InitFilesMenu() {
+  std::vector<TDriveEntry> drives = ListDrives();
+  TRedrawGuard hold(lbFiles());
+  lbFiles().ClearItems();
+  Files.Icons.clear();
+  for (TDriveEntry& d : drives) AddEntry(Files, d.Caption, std::move(d.Icon));
+  AddFolderEntry(Files, GetLangMessage(L"RecentSection"));
+  AddFolderEntry(Files, GetLangMessage(L"BookmarkSection"));
+  SetSectionHeight(Files);
+}
+
+void TfrmStart::lbFilesClick() {
+  const int i = lbFiles().ItemIndex();
+  const int count = lbFiles().ItemCount();
+  if (i < 0) return;
+  if (i < count - 2) {
+    const std::wstring folder = FolderOfDriveCaption(lbFiles().ItemText(i));
+    if (!folder.empty()) OpenInFileManager(folder);
+    return;
+  }
+  try {
+    ClearStartMenu();
+    TIniFile ini = OpenConfig();
+    for (const std::wstring& folder : ReadSectionValueList(ini, i == count - 1 ? L"Bookmarks" : L"Recent")) {
+      auto item = std::make_unique<TStartMenuItem>(folder);
+      item->OnClick = [this](TMenuItem& m) { FilesMenuClick(m); };
+      pmStart.Items().Add(std::move(item));
+    }
+  } catch (const std::exception& e) {
+    Log(L"TfrmStart.lbFilesClick: " + ExceptionMessage(e));
+    return;
+  }
+  PopupSectionMenu(lbFiles());
+}
+
+void TfrmStart::FilesMenuClick(TMenuItem& item) { OpenInFileManager(item.Caption); }
+
+void TfrmStart::OpenInFileManager(const std::wstring& path) {
+  RECT list{};
+  if (lbFiles().Handle()) GetWindowRect(lbFiles().Handle(), &list);
+  const int top = list.top + std::max(lbFiles().ItemIndex(), 0) * kEntryHeight;
+  // The application frees it when it closes, or at the end of the run.
+  TfrmFileManager& form = Application().CreateForm<TfrmFileManager>();
+  form.SetBounds(Width(), top, form.Width(), form.Height());
+  form.Show();
+  form.OpenPath(path);
+}
+
+// ---- Run box and help -------------------------------------------------------
+
+void TfrmStart::InitRunBox() {
+  TIniFile ini = OpenConfig();
+  std::wstring text = ini.ReadString(L"Run", L"0", L"");
+  cbRun().SetText(text.empty() ? L"calc" : text);
+  SetSectionHeight(Run);
+}
+
+namespace {
+
+// What the user is typing into a combo box, with the caret: refilling or
+// dropping down its list sets the box's text again.
+class TTypedText {
+public:
+  explicit TTypedText(TComboBox& box) : box_(box), text_(box.Text()) {
+    if (box_.Handle()) SendMessageW(box_.Handle(), CB_GETEDITSEL, WPARAM(&from_), LPARAM(&to_));
+  }
+  void Restore() {
+    if (box_.Text() != text_) box_.SetText(text_);
+    if (box_.Handle()) SendMessageW(box_.Handle(), CB_SETEDITSEL, 0, MAKELPARAM(from_, to_));
+  }
+
+private:
+  TComboBox& box_;
+  std::wstring text_;
+  DWORD from_ = 0, to_ = 0;
+};
+
+} // namespace
+
+void TfrmStart::LoadRunHistory() {
+  TIniFile ini = OpenConfig();
+  std::vector<std::wstring> history = ReadSectionValueList(ini, L"Run");
+  TTypedText typed(cbRun());
+  cbRun().SetItems(history);
+  typed.Restore();
+}
+
+void TfrmStart::cbRunKeyPress(wchar_t& key) {
+  if (key == L'\r') {
+    // The box's edit would only beep at it.
+    key = 0;
+    const std::wstring command = cbRun().Text();
+    if (!RunCommandLine(command, SW_SHOWNORMAL)) return;
+    TIniFile ini = OpenConfig();
+    AddToRecentList(ini, L"Run", command);
+    return;
+  }
+  LoadRunHistory();
+  if (cbRun().ItemCount() == 0 || !cbRun().Handle()) return;
+  // The opening list would put a matching entry into the box, all selected,
+  // and the key would replace it.
+  TTypedText typed(cbRun());
+  SendMessageW(cbRun().Handle(), CB_SHOWDROPDOWN, TRUE, 0);
+  typed.Restore();
+}
+
+void TfrmStart::cbRunDropDown() { LoadRunHistory(); }
+
+void TfrmStart::InitHelpMenu() {
+  TRedrawGuard hold(lbHelp());
+  lbHelp().ClearItems();
+  Help.Icons.clear();
+  const std::wstring prefix = L"TfrmStart.InitHelpMenu: ";
+  AddEntry(Help, L"Windows", LoadSystemIcon(L"Help.ico", prefix));
+  AddEntry(Help, L"Velmora Shell Replacement", LoadSystemIcon(L"A-Help.ico", prefix));
+  AddEntry(Help, GetLangMessage(L"About"), LoadSystemIcon(L"About.ico", prefix));
+  SetSectionHeight(Help);
+}
+
+void TfrmStart::lbHelpDblClick() {
+  switch (lbHelp().ItemIndex()) {
+    case 0: {
+      wchar_t windows[255] = L"";
+      GetWindowsDirectoryW(windows, 255);
+      const std::wstring help = std::wstring(windows) + L"\\help";
+      ShellExecuteW(Handle(), nullptr, (help + L"\\windows.chm").c_str(), L"", help.c_str(), SW_SHOWNORMAL);
+      break;
+    }
+    case 1:
+      // Shown: a browser started hidden would open nothing the user sees.
+      ShellExecuteW(Handle(), L"open", MakerPage(L"/v_shell_replacement/help.html", L"refer=start_panel_help").c_str(),
+                    L"", nullptr, SW_SHOWNORMAL);
+      break;
+    case 2:
+      if (frmAbout) frmAbout->ShowAbout();
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Plug-ins ----------------------------------------------------------------
+
+void TfrmStart::InitPluginsMenu() {
+  TRedrawGuard hold(lbPlugins());
+  lbPlugins().ClearItems();
+  if (frmSettings)
+    for (const std::wstring& name : frmSettings->EnabledPlugins) AddFolderEntry(Plugins, name);
+  SetSectionHeight(Plugins);
+}
+
+void TfrmStart::lbPluginsClick() {
+  const int i = lbPlugins().ItemIndex();
+  if (i < 0 || !frmSettings || !frmSettings->PluginManager) return;
+  const std::wstring name = lbPlugins().ItemText(i);
+  std::vector<TPluginMenuItem> records;
+  try {
+    records = frmSettings->PluginManager->GetPluginMenu(name);
+  } catch (const std::exception& e) {
+    // A plug-in that faulted here has been unloaded: told like a failed load.
+    ShowTransparentMessage(L"Error plugin '" + name + L"' loading ...", ExceptionMessage(e), 1);
+    return;
+  }
+  if (records.empty()) return;
+  ClearStartMenu();
+  BuildPluginMenu(pmStart.Items(), BuildPluginMenuTree(records), name);
+  PopupSectionMenu(lbPlugins());
+}
+
+bool TfrmStart::BuildPluginMenu(TMenuItem& parent, const std::vector<TPluginMenuNode>& nodes,
+                                const std::wstring& plugin) {
+  for (const TPluginMenuNode& node : nodes) {
+    auto item = std::make_unique<TStartMenuItem>(node.Item.Caption);
+    item->Icon = reinterpret_cast<HICON>(node.Item.Icon);
+    item->Action = int(node.Item.ID);
+    item->OwnerDraw = !item->IsSeparator();
+    const std::uint32_t id = node.Item.ID;
+    // Only a chosen item reaches the plug-in: a handler on an item with a
+    // submenu would run each time the submenu opens, and rebuild it while it
+    // is open.
+    if (node.Children.empty())
+      item->OnClick = [plugin, id](TMenuItem&) {
+        if (!frmSettings || !frmSettings->PluginManager) return;
+        try {
+          frmSettings->PluginManager->PluginMenuClick(plugin, id);
+        } catch (const std::exception& e) {
+          ShowTransparentMessage(L"Error plugin '" + plugin + L"' loading ...", ExceptionMessage(e), 1);
+        }
+      };
+    TMenuItem& added = parent.Add(std::move(item));
+    if (BuildPluginMenu(added, node.Children, plugin) && !added.Icon) added.Icon = FolderIcon;
+  }
+  return !nodes.empty();
+}
+
+// ---- Virtual desktops --------------------------------------------------------
+
+void TfrmStart::InitDesktopsMenu() {
+  if (!desktopsIcon_) desktopsIcon_ = LoadSystemIcon(L"HostsState_Yell.ico", L"TfrmStart.InitSystemMenu: ");
+  std::vector<std::wstring> desktops;
+  if (frmSettings)
+    for (int row = 0; row < frmSettings->lvDesktops.ItemCount(); ++row)
+      desktops.push_back(frmSettings->lvDesktops.ItemText(row));
+  TRedrawGuard hold(lbDesktops());
+  lbDesktops().ClearItems();
+  for (const std::wstring& caption : DesktopsMenuCaptions(desktops))
+    lbDesktops().AddItem(caption, reinterpret_cast<std::intptr_t>(desktopsIcon_.get()));
+  SetSectionHeight(Desktops);
+}
+
+void TfrmStart::lbDesktopsClick() {
+  if (lbDesktops().ItemIndex() < 0) return;
+  for (TWindowId w : TopLevelWindowIds()) SwitchDesktopWindow(reinterpret_cast<HWND>(w));
+}
+
+void TfrmStart::SwitchDesktopWindow(HWND window) {
+  static const TDeskAppList none;
+  TWinDesktopWindows os;
+  ::SwitchDesktopWindow(reinterpret_cast<TWindowId>(window), lbDesktops().ItemIndex(), GetWindowModuleName(Handle()),
+                        frmSettings ? frmSettings->DeskAppList : none, HiddenWindows, os);
+}
 
 // ---- Messages ------------------------------------------------------------------
 

@@ -6,11 +6,12 @@
 #include <windows.h>
 
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "base/win/Handles.h"
+#include "plugins/PluginMenuTree.h"
+#include "startpanel/DesktopSwitcher.h"
 #include "startpanel/PanelPalette.h"
 #include "startpanel/PanelSections.h"
 #include "ui/win/Form.h"
@@ -45,8 +46,9 @@ public:
   // The shell's one folder icon: entries carrying it open submenus.
   HICON FolderIcon = nullptr;
   std::wstring CommonStartMenu, UserStartMenu;
-  // Windows the desktop switcher hid.
-  std::set<HWND> HiddenWindows;
+  // Windows the desktop switcher hid, each once; shown again when the panel
+  // goes, so that no program stays invisible after the shell ends.
+  THiddenWindows HiddenWindows;
 
   TPopupMenu pmStart{L"pmStart", this};
   TTimer trrShowStart{L"trrShowStart", this, 40, [this] { trrShowStartTimer(); }};
@@ -66,8 +68,8 @@ public:
   void StartButtonPress();
   void trrShowStartTimer();
 
-  // Section builders. Files, Run, Help, Plugins and Desktops are filled by
-  // the settings and plug-in work; until then they stay empty.
+  // Section builders. Desktops and Plugins read the settings dialog's
+  // desktops, assignments and enabled plug-ins.
   void InitProgramsMenu();
   void InitFilesMenu();
   void InitSystemMenu();
@@ -91,6 +93,25 @@ public:
   void FillMenuFromFolder(TMenuItem& parent, const std::wstring& folder, bool programs);
   void ProgramsMenuClick(TMenuItem& item);
   void GroupsMenuClick(TMenuItem& item);
+
+  // Files section.
+  void lbFilesClick();
+  void FilesMenuClick(TMenuItem& item);
+  // A new file manager window beside the panel, level with the chosen entry.
+  void OpenInFileManager(const std::wstring& path);
+
+  // Run box and help.
+  void LoadRunHistory();
+  void cbRunKeyPress(wchar_t& key);
+  void cbRunDropDown();
+  void lbHelpDblClick();
+
+  // Plug-ins: the chosen plug-in's menu tree in pmStart.
+  void lbPluginsClick();
+  bool BuildPluginMenu(TMenuItem& parent, const std::vector<TPluginMenuNode>& nodes, const std::wstring& plugin);
+  // Virtual desktops.
+  void lbDesktopsClick();
+  void SwitchDesktopWindow(HWND window);
 
   // System section and session actions.
   void lbSystemClick();
@@ -135,6 +156,8 @@ private:
   void SetLeft(int left);
 
   TIcon folderIcon_;
+  // The one icon of every Desktops entry.
+  TIcon desktopsIcon_;
   // Icons of the items in pmStart, freed with the menu.
   std::vector<TIcon> menuIcons_;
   bool reassertingTopmost_ = false;

@@ -327,8 +327,8 @@ TEST_F(StartPanel, KeysMoveThroughTheSectionsActOnTheSelectedEntryAndEscapeSlide
   const std::vector<TPanelList> lists = PanelListsOf(panel);
   ASSERT_EQ(lists.size(), 7u);
   const std::vector<std::wstring>& programs = lists[0].Lines;
-  ASSERT_FALSE(lists[1].Lines.size()) << "Files is empty and is passed over";
-  HWND lbPrograms = lists[0].Handle, lbSystem = lists[2].Handle;
+  ASSERT_FALSE(lists[1].Lines.empty()) << "the drives, Recent and Bookmarks";
+  HWND lbPrograms = lists[0].Handle, lbFiles = lists[1].Handle;
   const DWORD thread = GetWindowThreadProcessId(panel, nullptr);
   auto focus = [&]() -> HWND {
     GUITHREADINFO gi{sizeof gi};
@@ -351,9 +351,9 @@ TEST_F(StartPanel, KeysMoveThroughTheSectionsActOnTheSelectedEntryAndEscapeSlide
   // The panel takes the keyboard as it comes in.
   ASSERT_TRUE(WaitFor([&] { return focus() == lbPrograms; }, kLong));
   ASSERT_TRUE(moveTo(lbPrograms, int(programs.size()) - 1));
-  // Down from the last program: over the empty Files into System's first.
+  // Down from the last program: into the first entry of Files.
   ASSERT_TRUE(TapKey(VK_DOWN));
-  EXPECT_TRUE(WaitFor([&] { return focus() == lbSystem && selected(lbSystem) == 0; }, kLong));
+  EXPECT_TRUE(WaitFor([&] { return focus() == lbFiles && selected(lbFiles) == 0; }, kLong));
   EXPECT_EQ(selected(lbPrograms), -1) << "the list left keeps no selection";
   // And Up back to it.
   ASSERT_TRUE(TapKey(VK_UP));

@@ -108,8 +108,11 @@ void TPopupMenu::DropBelow(HMENU menu) {
 }
 
 void TPopupMenu::Teardown() {
+  // DropBelow erases the levels under a menu: walk the top menus from a copy.
+  std::vector<HMENU> tops;
   for (auto& l : levels_)
-    if (!l->Parent) DropBelow(l->Menu.get());
+    if (!l->Parent) tops.push_back(l->Menu.get());
+  for (HMENU top : tops) DropBelow(top);
   levels_.clear();
 }
 

@@ -17,19 +17,10 @@ constexpr ULONG_PTR kOpenFileManagerData = 0x464D;
 constexpr int kGrabber = 12; // the strip above each docked window
 constexpr int kSplitter = 4;
 
-INPUT MouseInput(POINT p, DWORD flags) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = LONG(p.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1));
-  in.mi.dy = LONG(p.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1));
-  in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  return in;
-}
-
 // Every event carries its position (a stale pointer report would otherwise
 // put a button event elsewhere under load).
 void Mouse(POINT p, DWORD flags = 0) {
-  INPUT in = MouseInput(p, flags);
+  INPUT in = MouseInputAt(p, flags);
   SendInput(1, &in, sizeof(INPUT));
 }
 

@@ -21,24 +21,15 @@ std::wstring Lower(std::wstring s) {
   return s;
 }
 
-INPUT MouseAt(POINT p, DWORD flags) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = LONG(p.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1));
-  in.mi.dy = LONG(p.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1));
-  in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  return in;
-}
-
 POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 void RightClickAt(const RECT& r) {
-  INPUT in[3] = {MouseAt(Centre(r), 0), MouseAt(Centre(r), MOUSEEVENTF_RIGHTDOWN), MouseAt(Centre(r), MOUSEEVENTF_RIGHTUP)};
+  INPUT in[3] = {MouseInputAt(Centre(r), 0), MouseInputAt(Centre(r), MOUSEEVENTF_RIGHTDOWN), MouseInputAt(Centre(r), MOUSEEVENTF_RIGHTUP)};
   SendInput(3, in, sizeof(INPUT));
 }
 
 void Drag(POINT from, POINT to) {
-  INPUT in[4] = {MouseAt(from, 0), MouseAt(from, MOUSEEVENTF_LEFTDOWN), MouseAt(to, 0), MouseAt(to, MOUSEEVENTF_LEFTUP)};
+  INPUT in[4] = {MouseInputAt(from, 0), MouseInputAt(from, MOUSEEVENTF_LEFTDOWN), MouseInputAt(to, 0), MouseInputAt(to, MOUSEEVENTF_LEFTUP)};
   for (INPUT& i : in) {
     SendInput(1, &i, sizeof(INPUT));
     Sleep(30); // the header tracks the drag from the moves it sees

@@ -63,17 +63,19 @@ HWND ClockButton(HWND taskbar) {
   return s.Found;
 }
 
+INPUT MouseInputAt(POINT p, DWORD flags) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = LONG(p.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1));
+  in.mi.dy = LONG(p.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1));
+  in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  return in;
+}
+
 namespace {
 
 INPUT MoveInput(const RECT& r, int dx = 0) {
-  const int x = (r.left + r.right) / 2 + dx, y = (r.top + r.bottom) / 2;
-  const int sw = GetSystemMetrics(SM_CXSCREEN) - 1, sh = GetSystemMetrics(SM_CYSCREEN) - 1;
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = x * 65535 / sw;
-  in.mi.dy = y * 65535 / sh;
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  return in;
+  return MouseInputAt({(r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2});
 }
 
 } // namespace

@@ -27,6 +27,8 @@ HWND WaitForChildByTextPrefix(HWND root, const std::wstring& prefix, DWORD timeo
 // while there is none.
 HWND ClockButton(HWND taskbar);
 
+// A mouse event at screen point p: a move there, plus the button flags given.
+INPUT MouseInputAt(POINT p, DWORD flags = 0);
 // A left click (press and release) at the centre of a screen rectangle,
 // through the input queue as a user's click.
 bool ClickAt(const RECT& r);

@@ -160,6 +160,14 @@ protected:
     Mouse(to, MOUSEEVENTF_LEFTUP);
   }
 
+  // `dropped` dragged by its caption onto the right half of `docked`, a
+  // window already inside a host; the preview shows that half.
+  void DropOnRightHalf(HWND docked, HWND dropped) {
+    const RECT r = RectOf(docked);
+    const RECT half{r.left + Width(r) / 2, r.top, r.right, r.bottom};
+    Drag(CaptionPoint(dropped), {half.left + Width(half) / 2, (half.top + half.bottom) / 2}, &half);
+  }
+
   // Two windows docked: `dropped` dragged by its caption onto one half of
   // `target`'s client area.
   HWND DockPair(HWND target, HWND dropped, bool leftHalf) {
@@ -262,9 +270,7 @@ TEST_F(DockingTest, ClosingAHostOfThreeClosesAllThree) {
   HWND host = DockPair(a, b, false);
   ASSERT_TRUE(host);
   // C dropped on the right half of B inside the host: three columns.
-  const RECT bc = RectOf(b);
-  const RECT half{bc.left + Width(bc) / 2, bc.top, bc.right, bc.bottom};
-  Drag(CaptionPoint(c), {half.left + Width(half) / 2, (half.top + half.bottom) / 2}, &half);
+  DropOnRightHalf(b, c);
   ASSERT_TRUE(WaitDocked(host, 3));
   auto docked = Docked(host);
   EXPECT_EQ(docked, (std::vector<HWND>{a, b, c}));
@@ -362,9 +368,7 @@ TEST_F(DockingTest, ALayoutOfThreeSavedAndLoadedAgainGivesTheSameRectangles) {
   ASSERT_TRUE(a && b && c);
   HWND host = DockPair(a, b, true);
   ASSERT_TRUE(host);
-  const RECT ar = RectOf(a);
-  const RECT half{ar.left + Width(ar) / 2, ar.top, ar.right, ar.bottom};
-  Drag(CaptionPoint(c), {half.left + Width(half) / 2, (half.top + half.bottom) / 2}, &half);
+  DropOnRightHalf(a, c);
   ASSERT_TRUE(WaitDocked(host, 3));
   // Uneven columns first, so that equal shares would not pass for the layout.
   const RECT hc = ClientOnScreen(host);

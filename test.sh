@@ -92,7 +92,7 @@ tally "fuzz targets" "$fuzz_ok" "$fuzz_bad"
 failure_details() { # log
   local id
   for id in $(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+:.*\*\*\*' "$1" | grep -oE '#[0-9]+' | tr -d '#'); do
-    grep -E "^$id: " "$1" | grep -A6 -E "^$id: .*(: Failure|: error:|stopped after)" | head -n 60
+    grep -E "^$id: " "$1" | grep -A6 -E "^$id: .*(: Failure|: error:|stopped after)" | cut -c1-300 | head -n 60
   done
 }
 

@@ -175,8 +175,16 @@ protected:
   // Presses at from, moves past the drag threshold and on to `to`; when a
   // preview is expected, waits until it shows that rectangle; releases.
   void Drag(POINT from, POINT to, const RECT* preview = nullptr) {
+    const DWORD thread = GetWindowThreadProcessId(WindowFromPoint(from), nullptr);
     Mouse(from);
     Mouse(from, MOUSEEVENTF_LEFTDOWN);
+    // Mouse events go to the window under them until the pressed window's
+    // thread has taken the capture: moves sent before that would land on
+    // the windows they pass over.
+    EXPECT_TRUE(WaitFor([&] {
+      GUITHREADINFO g{sizeof(g)};
+      return GetGUIThreadInfo(thread, &g) && g.hwndCapture;
+    }, 10000)) << "the press took no capture";
     Mouse({from.x + 12, from.y + 12});
     Mouse({(from.x + to.x) / 2, (from.y + to.y) / 2});
     Mouse(to);
@@ -457,10 +465,12 @@ TEST_F(DockingTest, AWindowOfAnotherKindIsRefusedByAFreeFileManagerAndByAHost) {
   };
   const auto dragsBefore = dockDrags();
 
-  for (HWND target : {single, host}) {
+  // Each drag starts at a place of its own: a press where the last one was
+  // would be a double click on the caption.
+  for (auto [target, place] : {std::pair{single, POINT{600, 10}}, std::pair{host, POINT{650, 60}}}) {
     SCOPED_TRACE(target == host ? "onto the host" : "onto a free file manager");
-    SetWindowPos(stranger, nullptr, 600, 10, 300, 150, SWP_NOZORDER | SWP_NOACTIVATE);
-    ASSERT_TRUE(WaitFor([&] { return RectOf(stranger).left == 600 && RectOf(stranger).top == 10; }));
+    SetWindowPos(stranger, nullptr, place.x, place.y, 300, 150, SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(WaitFor([&] { return RectOf(stranger).left == place.x && RectOf(stranger).top == place.y; }));
     // Onto the right half of the target's client area, where a file manager
     // would dock.
     const RECT c = ClientOnScreen(target);

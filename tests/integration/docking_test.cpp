@@ -326,6 +326,7 @@ TEST_F(DockingTest, ClosingAHostOfThreeClosesAllThree) {
   ASSERT_TRUE(WaitDocked(host, 3));
   auto docked = Docked(host);
   EXPECT_EQ(docked, (std::vector<HWND>{a, b, c}));
+  EXPECT_TRUE(WaitForButtons(0, 1));
   // A third window again gives all three equal shares.
   const RECT hc = ClientOnScreen(host);
   const int share = Width(hc) / 3;
@@ -505,6 +506,7 @@ TEST_F(DockingTest, F5CopiesAndF6MovesIntoTheDockedNeighboursFolder) {
   ASSERT_TRUE(WriteBytes(JoinPath(root_, L"src\\move.txt"), "moved"));
   HWND host = DockPair(a, b, false);
   ASSERT_TRUE(host);
+  EXPECT_TRUE(WaitForButtons(1, 1));
   TRemoteListView list(FindChildOfClass(a, L"SysListView32"));
   TRemoteListView other(FindChildOfClass(b, L"SysListView32"));
   auto shows = [](const TRemoteListView& l, const wchar_t* name) {

@@ -146,9 +146,10 @@ protected:
     bool operator==(const TButtons&) const = default;
   };
   TButtons TaskButtons() {
-    if (!bar_) {
-      HWND b = FindChildByTextPrefix(run_.Taskbar(), L"Internal File");
-      if (b) bar_ = GetParent(b);
+    // The bar is found through a button of either kind.
+    for (const wchar_t* prefix : {L"Internal File", L"Zoziriro"}) {
+      if (bar_) break;
+      if (HWND b = FindChildByTextPrefix(run_.Taskbar(), prefix)) bar_ = GetParent(b);
     }
     TButtons n;
     if (!bar_) return n;

@@ -2,7 +2,8 @@
 // real mouse input: a caption dragged onto another window's half makes a host
 // with two equal columns, a grabber dragged out or closed dissolves it, a
 // double click floats a window, closing the host closes every window in it,
-// and F5 copies into the docked neighbour's folder.
+// F5 copies and F6 moves into the docked neighbour's folder, a window of
+// another kind is refused, and only the host has a task button.
 #include <gtest/gtest.h>
 
 #include <algorithm>

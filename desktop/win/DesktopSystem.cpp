@@ -127,17 +127,15 @@ std::vector<HWND> WindowsAbove(HWND desktop) {
   return above;
 }
 
-bool RaiseOnScreen(HWND w) {
+void RaiseOnScreen(HWND w) {
   UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING | SWP_NOOWNERZORDER;
   // Other threads' windows are restacked without waiting for them: a
   // program that is busy, or waits for the shell, must not stop it.
-  const bool own = GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId();
-  if (!own) flags |= SWP_ASYNCWINDOWPOS;
+  if (GetWindowThreadProcessId(w, nullptr) != GetCurrentThreadId()) flags |= SWP_ASYNCWINDOWPOS;
   // Wine raises a window on screen only when it enters the top of the
   // z-order: entering the topmost band does that, and leaving it again
   // puts a normal window back at the top of its own band.
   const bool topmost = GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST;
   SetWindowPos(w, topmost ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0, flags);
   SetWindowPos(w, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, flags);
-  return own;
 }

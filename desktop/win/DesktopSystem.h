@@ -61,5 +61,5 @@ bool WindowBeneath(HWND desktop);
 std::vector<HWND> WindowsAbove(HWND desktop);
 // Raises w on screen to the top of its band where the platform ignores the
 // bottom of the z-order. A window of another thread is raised without
-// waiting for it; the result says whether it was raised at once.
-bool RaiseOnScreen(HWND w);
+// waiting for it, once its thread gets to it.
+void RaiseOnScreen(HWND w);

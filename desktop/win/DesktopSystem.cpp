@@ -113,31 +113,29 @@ bool WindowBeneath(HWND desktop) {
   return false;
 }
 
-void RestackAbove(HWND desktop) {
+std::vector<HWND> WindowsAbove(HWND desktop) {
   // Another program's window can go beneath the desktop in the platform's
   // order after the desktop was shown (Wine does so with one maximised before
-  // the shell started): the desktop goes to the bottom first, so that every
-  // other window is restacked above it. Only then: the desktop is left alone
-  // while a menu of its tiles is open.
+  // the shell started): the desktop goes to the bottom again.
   if (WindowBeneath(desktop))
     SetWindowPos(desktop, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-  // The windows above the desktop, nearest first: restacked in this order,
-  // each ends on top of its band and the order among them stays as it was.
   std::vector<HWND> above;
   // The desktop's own windows (its tooltip) stay where they are: moving
   // them would take the desktop along.
   for (HWND w = GetWindow(desktop, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
     if (Other(desktop, w)) above.push_back(w);
-  for (HWND w : above) {
-    UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING | SWP_NOOWNERZORDER;
-    // Other threads' windows are restacked without waiting for them: a
-    // program that is busy, or waits for the shell, must not stop it.
-    if (GetWindowThreadProcessId(w, nullptr) != GetCurrentThreadId()) flags |= SWP_ASYNCWINDOWPOS;
-    // Wine raises a window on screen only when it enters the top of the
-    // z-order: entering the topmost band does that, and leaving it again
-    // puts a normal window back at the top of its own band.
-    const bool topmost = GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST;
-    SetWindowPos(w, topmost ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0, flags);
-    SetWindowPos(w, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, flags);
-  }
+  return above;
+}
+
+void RaiseOnScreen(HWND w) {
+  UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING | SWP_NOOWNERZORDER;
+  // Other threads' windows are restacked without waiting for them: a
+  // program that is busy, or waits for the shell, must not stop it.
+  if (GetWindowThreadProcessId(w, nullptr) != GetCurrentThreadId()) flags |= SWP_ASYNCWINDOWPOS;
+  // Wine raises a window on screen only when it enters the top of the
+  // z-order: entering the topmost band does that, and leaving it again
+  // puts a normal window back at the top of its own band.
+  const bool topmost = GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST;
+  SetWindowPos(w, topmost ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0, flags);
+  SetWindowPos(w, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, flags);
 }

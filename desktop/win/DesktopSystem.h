@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "base/win/Handles.h"
 #include "desktop/DesktopLinks.h"
@@ -53,9 +54,12 @@ bool BottomOfZOrderIgnored();
 // Whether another visible window (not the desktop's own, not a menu or
 // tooltip) lies beneath desktop in the z-order.
 bool WindowBeneath(HWND desktop);
-// Puts desktop at the bottom of the z-order and every visible top-level
-// window above it on screen again, in
-// their z-order, where the platform mapped the desktop over them. Windows
-// of other threads are restacked without waiting for them; the desktop's
-// own windows (its tooltip) are left where they are.
-void RestackAbove(HWND desktop);
+// The visible top-level windows above desktop that must stay above it (not
+// the desktop's own, not menus or tooltips), nearest the desktop first. Puts
+// the desktop at the bottom of the z-order first where another window went
+// beneath it.
+std::vector<HWND> WindowsAbove(HWND desktop);
+// Raises w on screen to the top of its band where the platform ignores the
+// bottom of the z-order. A window of another thread is raised without
+// waiting for it, once its thread gets to it.
+void RaiseOnScreen(HWND w);

@@ -22,8 +22,7 @@ namespace {
 
 // A folder watch saw a change (wParam: which watch).
 constexpr UINT WM_DESKTOP_FOLDER_CHANGED = WM_APP + 20;
-// Puts the windows above the desktop back on screen, once the change that
-// raised it is over.
+// The next step of putting the windows above the desktop back on screen.
 constexpr UINT WM_DESKTOP_RESTACK = WM_APP + 21;
 // "/debug": the calendar shows the date in wParam (yyyymmdd) instead of today.
 constexpr UINT WM_DESKTOP_DEBUG_DATE = WM_USER + 200;
@@ -33,6 +32,11 @@ constexpr UINT kReadLinksRetryMs = 100;
 // How often the desktop looks for windows that went beneath it.
 constexpr UINT_PTR kBeneathTimer = 2;
 constexpr UINT kBeneathCheckMs = 1000;
+// How long the restack waits for another program's answer (and, while a menu
+// of the shell is open, how often it looks whether it closed).
+constexpr UINT_PTR kRestackTimer = 3;
+constexpr UINT kRestackAnswerMs = 1000;
+constexpr UINT kRestackMenuPollMs = 100;
 
 constexpr int kCalendarWidth = 169, kCalendarHeight = 161;
 
@@ -366,6 +370,10 @@ LRESULT TfrmDesktop::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_WINDOWPOSCHANGED: {
       const UINT flags = reinterpret_cast<const WINDOWPOS*>(lp)->flags;
       if (flags & SWP_SHOWWINDOW) {
+        // Mapped anew above every window: a pass under way starts again.
+        restack_.reset();
+        restackWaiting_ = nullptr;
+        ++restackTurn_;
         KeepBeneath();
         // Other programs' windows can go beneath it later, with no message
         // to the desktop: it looks for them while it is shown.
@@ -382,9 +390,7 @@ LRESULT TfrmDesktop::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (LOWORD(wp) != WA_INACTIVE) KeepBeneath();
       break;
     case WM_DESKTOP_RESTACK:
-      if (Visible() && Handle()) RestackAbove(Handle());
-      // What the restacking did to the desktop itself needs no answer.
-      restacking_ = false;
+      RestackStep();
       return 0;
     case WM_DESKTOP_FOLDER_CHANGED:
       if (TFolderWatch* w = wp == 0 ? userWatch_.get() : commonWatch_.get()) w->Taken();
@@ -393,6 +399,10 @@ LRESULT TfrmDesktop::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TIMER:
       if (wp == kBeneathTimer) {
         if (Visible() && WindowBeneath(Handle())) KeepBeneath();
+        return 0;
+      }
+      if (wp == kRestackTimer) {
+        RestackTimedOut();
         return 0;
       }
       if (wp == kReadLinksTimer) {
@@ -424,9 +434,91 @@ void TfrmDesktop::KeepBeneath() {
     return;
   }
   // Where the platform leaves a window it put at the bottom on top of the
-  // screen, the windows above it are stacked again once the change is over.
-  if (restacking_) return;
-  restacking_ = PostMessageW(Handle(), WM_DESKTOP_RESTACK, 0, 0) != FALSE;
+  // screen, the windows above it are raised again once the change is over;
+  // a pass under way reads the z-order anew at every step.
+  if (restack_) return;
+  restack_.emplace();
+  PostMessageW(Handle(), WM_DESKTOP_RESTACK, 0, 0);
+}
+
+void TfrmDesktop::RestackStep() {
+  if (!restack_ || restackWaiting_) return;
+  if (!Visible() || !Handle()) {
+    restack_.reset();
+    return;
+  }
+  // A menu of the shell would end beneath the windows raised now.
+  if (TPopupMenu::Open()) {
+    SetTimer(Handle(), kRestackTimer, kRestackMenuPollMs, nullptr);
+    return;
+  }
+  const std::vector<HWND> above = WindowsAbove(Handle());
+  std::vector<TWindowKey> keys;
+  keys.reserve(above.size());
+  for (HWND w : above) keys.push_back(reinterpret_cast<TWindowKey>(w));
+  const std::optional<TWindowKey> next = restack_->Next(keys);
+  if (!next) {
+    restack_.reset();
+    if (frmTaskbar && frmTaskbar->Log) frmTaskbar->Log->AddDebug(L"Desktop: the windows above it restacked");
+    return;
+  }
+  HWND w = reinterpret_cast<HWND>(*next);
+  if (GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId()) {
+    RaiseOnScreen(w);
+    restack_->Raised(*next);
+    PostMessageW(Handle(), WM_DESKTOP_RESTACK, 0, 0);
+    return;
+  }
+  // Another program is asked first whether it answers at all: a raise left
+  // with a hung one would happen whenever it wakes, over windows raised
+  // since.
+  restackWaiting_ = w;
+  restackRaising_ = false;
+  AskRestackAnswer();
+}
+
+void TfrmDesktop::AskRestackAnswer() {
+  // Answers come in the order of the messages: one sent after the raise
+  // says that the raise is done.
+  if (!SendMessageCallbackW(restackWaiting_, WM_NULL, 0, 0, RestackAnswer, ++restackTurn_)) {
+    RestackTimedOut();
+    return;
+  }
+  SetTimer(Handle(), kRestackTimer, kRestackAnswerMs, nullptr);
+}
+
+void CALLBACK TfrmDesktop::RestackAnswer(HWND w, UINT, ULONG_PTR turn, LRESULT) {
+  if (frmDesktop) frmDesktop->RestackAnswered(w, turn);
+}
+
+void TfrmDesktop::RestackAnswered(HWND w, ULONG_PTR turn) {
+  if (!restack_ || w != restackWaiting_ || turn != restackTurn_) return;
+  KillTimer(Handle(), kRestackTimer);
+  if (!restackRaising_) {
+    // It answers: raised now, and the next window only once that is done,
+    // so that the raises take effect in the pass's order.
+    RaiseOnScreen(w);
+    restackRaising_ = true;
+    AskRestackAnswer();
+    return;
+  }
+  restackWaiting_ = nullptr;
+  restack_->Raised(reinterpret_cast<TWindowKey>(w));
+  PostMessageW(Handle(), WM_DESKTOP_RESTACK, 0, 0);
+}
+
+void TfrmDesktop::RestackTimedOut() {
+  KillTimer(Handle(), kRestackTimer);
+  if (restack_ && restackWaiting_) {
+    // No answer to the question: left alone. No answer after the raise: it
+    // happens when the program gets to it.
+    const auto w = reinterpret_cast<TWindowKey>(restackWaiting_);
+    if (restackRaising_) restack_->Raised(w);
+    else restack_->Skipped(w);
+    restackWaiting_ = nullptr;
+    ++restackTurn_;
+  }
+  RestackStep();
 }
 
 void TfrmDesktop::RequestReadLinks() {

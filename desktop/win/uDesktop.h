@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "desktop/DesktopLinks.h"
+#include "desktop/RestackPass.h"
 #include "desktop/win/FolderWatch.h"
 #include "startup/OsServices.h"
 #include "ui/win/Form.h"
@@ -141,12 +142,27 @@ private:
   void RequestReadLinks();
   void KeepBeneath();
   void PutImageBeneath();
+  // One step of the restack pass: the next window raised, or asked first
+  // whether its program answers.
+  void RestackStep();
+  void AskRestackAnswer();
+  void RestackAnswered(HWND w, ULONG_PTR turn);
+  void RestackTimedOut();
+  static void CALLBACK RestackAnswer(HWND w, UINT msg, ULONG_PTR turn, LRESULT result);
 
   std::vector<std::unique_ptr<TLink>> links_;
   TTilePlacer placer_;
   std::unique_ptr<TFolderWatch> userWatch_, commonWatch_;
   std::optional<TDateTime> calendarDate_; // "/debug": a fixed date for the calendar
-  bool restacking_ = false;
+  // Where the platform ignores the bottom of the z-order: the pass that puts
+  // the windows above the desktop back on screen, one window at a time.
+  std::optional<TRestackPass> restack_;
+  // The window of another thread whose answer the pass waits for; first to
+  // a question, then to its raise.
+  HWND restackWaiting_ = nullptr;
+  bool restackRaising_ = false;
+  // Tells the answer waited for from late ones.
+  ULONG_PTR restackTurn_ = 0;
 };
 
 extern TfrmDesktop* frmDesktop;

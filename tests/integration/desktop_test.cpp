@@ -21,6 +21,7 @@
 namespace {
 
 constexpr COLORREF kDesktopColour = RGB(48, 91, 139);
+constexpr COLORREF kSelectedBack = RGB(224, 238, 168); // a selected tile's caption
 constexpr UINT kDebugDateMessage = WM_USER + 200; // "/debug": the calendar's date as yyyymmdd
 
 std::wstring SpecialFolder(int csidl) {
@@ -94,6 +95,26 @@ std::optional<TTile> WaitForTile(HWND desktop, const std::wstring& caption, DWOR
   std::optional<TTile> t;
   WaitFor([&] { return (t = TileOf(desktop, caption)).has_value(); }, ms);
   return t;
+}
+
+// Whether the tile with this caption is there and pred holds for it: a
+// re-read of the folders takes every tile away for a moment.
+template <class Pred>
+bool TileIs(HWND desktop, const std::wstring& caption, Pred pred) {
+  const auto t = TileOf(desktop, caption);
+  return t && pred(*t);
+}
+POINT TopLeftOf(HWND desktop, const std::wstring& caption) {
+  const auto t = TileOf(desktop, caption);
+  return t ? t->TopLeft() : POINT{-1, -1};
+}
+
+// The tiles once there are count of them: a snapshot taken during a re-read
+// holds fewer.
+std::vector<TTile> WaitForTiles(HWND desktop, std::size_t count) {
+  std::vector<TTile> tiles;
+  WaitFor([&] { return (tiles = Tiles(desktop)).size() == count; }, 10000);
+  return tiles;
 }
 
 // Mouse input through the system's queue, as a user's hand.
@@ -186,9 +207,9 @@ TEST_F(Desktop, WallpaperBitmapIsMadeFromTheJpegOnceAndShownStretched) {
   EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
   EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN));
   // The picture covers the whole screen, corners included.
-  EXPECT_TRUE(WaitFor([] { return Near(ScreenPixel(300, 200), RGB(200, 40, 40)); })) << Hex(ScreenPixel(300, 200));
-  EXPECT_TRUE(Near(ScreenPixel(2, 2), RGB(200, 40, 40))) << Hex(ScreenPixel(2, 2));
-  EXPECT_TRUE(Near(ScreenPixel(1020, 690), RGB(200, 40, 40))) << Hex(ScreenPixel(1020, 690));
+  const POINT probes[] = {{300, 200}, {2, 2}, {1020, 690}};
+  for (const POINT p : probes)
+    EXPECT_TRUE(WaitFor([&] { return Near(ScreenPixel(p.x, p.y), RGB(200, 40, 40)); })) << Hex(ScreenPixel(p.x, p.y));
   SaveScreenshot();
   ASSERT_TRUE(run_->Stop());
 
@@ -276,20 +297,24 @@ TEST_F(DesktopCalendar, CellsOfAFixedDateHaveThePartsColours) {
   ASSERT_TRUE(Post(desktop, kDebugDateMessage, 20240131));
   const COLORREF back = RGB(217, 234, 147), today = RGB(245, 225, 112);
   ASSERT_TRUE(WaitFor([&] { return CellBack(5, 2) == today; })) << Hex(CellBack(5, 2));
+  // The screen may show a paint in part: each cell is waited for.
+  EXPECT_TRUE(WaitFor([&] { return ScreenPixel(kLeft + 9, kTop + 7) == back; })) << "header";
+  for (int c = 0; c < 7; ++c) EXPECT_TRUE(WaitFor([&] { return CellBack(0, c) == back; })) << "December, column " << c;
+  EXPECT_TRUE(WaitFor([&] { return CellBack(1, 0) == back; })) << "1 January";
+  for (int c = 3; c < 7; ++c)
+    EXPECT_TRUE(WaitFor([&] { return CellBack(5, c) == today; })) << "February keeps the last day's colour";
+  EXPECT_TRUE(WaitFor([&] { return CellHasText(1, 6, RGB(250, 99, 114)); })) << "Sunday 7 January";
+  EXPECT_TRUE(WaitFor([&] { return CellHasText(1, 5, RGB(0, 64, 0)); })) << "Saturday 6 January";
+  EXPECT_TRUE(WaitFor([&] { return CellHasText(0, 0, RGB(128, 128, 128)); })) << "25 December";
+  EXPECT_TRUE(WaitFor([&] { return CellHasText(5, 4, RGB(128, 128, 128)); })) << "2 February";
   SaveScreenshot();
-  EXPECT_EQ(ScreenPixel(kLeft + 9, kTop + 7), back) << "header";
-  for (int c = 0; c < 7; ++c) EXPECT_EQ(CellBack(0, c), back) << "December, column " << c;
-  EXPECT_EQ(CellBack(1, 0), back) << "1 January";
-  for (int c = 3; c < 7; ++c) EXPECT_EQ(CellBack(5, c), today) << "February keeps the last day's colour";
-  EXPECT_TRUE(CellHasText(1, 6, RGB(250, 99, 114))) << "Sunday 7 January";
-  EXPECT_TRUE(CellHasText(1, 5, RGB(0, 64, 0))) << "Saturday 6 January";
-  EXPECT_TRUE(CellHasText(0, 0, RGB(128, 128, 128))) << "25 December";
-  EXPECT_TRUE(CellHasText(5, 4, RGB(128, 128, 128))) << "2 February";
 
   // November 2023: the row after the one ending on 3 December is not drawn.
   ASSERT_TRUE(Post(desktop, kDebugDateMessage, 20231115));
-  ASSERT_TRUE(WaitFor([&] { return CellBack(2, 2) == today; })) << Hex(CellBack(2, 2));
-  EXPECT_EQ(CellBack(4, 6), back) << "3 December";
+  ASSERT_TRUE(WaitFor([&] { return CellBack(2, 2) == today && CellBack(4, 6) == back; }))
+      << Hex(CellBack(2, 2)) << " " << Hex(CellBack(4, 6)) << " (3 December)";
+  // A message the desktop answers only once the paint that drew them is over.
+  ASSERT_TRUE(SendWithTimeout(desktop, WM_NULL, 0, 0, 10000));
   for (int c = 0; c < 7; ++c) EXPECT_NE(CellBack(5, c), back) << "column " << c;
   SaveScreenshot(CurrentTestName() + L".november");
 }
@@ -316,11 +341,14 @@ protected:
 TEST_F(DesktopTiles, TilesTakeStoredPlacesTheGridAndTheColumnAndKeepThemAcrossARestart) {
   HWND desktop = Start(*run_);
   ASSERT_TRUE(desktop);
-  ASSERT_TRUE(WaitForTile(desktop, L"Help"));
+  const auto tiles = WaitForTiles(desktop, 7); // five files, the restore tool's shortcut, Help
+  ASSERT_EQ(tiles.size(), 7u);
   SaveScreenshot();
-  const auto tiles = Tiles(desktop);
-  EXPECT_EQ(tiles.size(), 7u); // five files, the restore tool's shortcut, Help
-  auto mail = TileOf(desktop, L"Mail");
+  const auto tileOf = [&](const std::wstring& caption) {
+    auto t = std::find_if(tiles.begin(), tiles.end(), [&](const TTile& t) { return t.Caption == caption; });
+    return t == tiles.end() ? std::nullopt : std::optional<TTile>(*t);
+  };
+  auto mail = tileOf(L"Mail");
   ASSERT_TRUE(mail);
   EXPECT_EQ(mail->TopLeft().x, 100);
   EXPECT_EQ(mail->TopLeft().y, 200);
@@ -333,7 +361,7 @@ TEST_F(DesktopTiles, TilesTakeStoredPlacesTheGridAndTheColumnAndKeepThemAcrossAR
   for (const auto& name : ListFolder(UserDesktop())) {
     const std::wstring caption = name.substr(0, name.find(L".lnk"));
     if (caption == L"Mail") continue;
-    auto t = TileOf(desktop, caption);
+    auto t = tileOf(caption);
     ASSERT_TRUE(t) << caption.c_str();
     const POINT expect = count < 3 ? POINT{415, 300 + 60 * count} : POINT{1024 - 150, 100 + 30 * (count - 3)};
     EXPECT_EQ(t->TopLeft().x, expect.x) << caption.c_str();
@@ -343,7 +371,8 @@ TEST_F(DesktopTiles, TilesTakeStoredPlacesTheGridAndTheColumnAndKeepThemAcrossAR
     ++count;
   }
   // The program's own folder comes last and continues the grid.
-  auto help = TileOf(desktop, L"Help");
+  auto help = tileOf(L"Help");
+  ASSERT_TRUE(help);
   EXPECT_EQ(help->TopLeft().x, 415);
   EXPECT_EQ(help->TopLeft().y, 480);
 
@@ -356,39 +385,42 @@ TEST_F(DesktopTiles, TilesTakeStoredPlacesTheGridAndTheColumnAndKeepThemAcrossAR
   Button(grab, MOUSEEVENTF_LEFTDOWN);
   for (int x = grab.x; x <= 950; x += 40) MoveTo({x, grab.y});
   MoveTo({950, 500});
-  EXPECT_TRUE(WaitFor([&] { return TileOf(desktop, dragged)->Width() == 110; }));
+  EXPECT_TRUE(WaitFor([&] { return TileIs(desktop, dragged, [](const TTile& t) { return t.Width() == 110; }); }));
   ASSERT_TRUE(run_->Process().Running()) << "the shell ended during the drag";
-  ASSERT_TRUE(TileOf(desktop, dragged));
-  EXPECT_EQ(TileOf(desktop, dragged)->TopLeft().x, 1024 - 150);
-  EXPECT_EQ(TileOf(desktop, dragged)->TopLeft().y, 20 + 30 * 2) << "the column had two tiles";
+  EXPECT_TRUE(WaitFor([&] { return TopLeftOf(desktop, dragged).x == 1024 - 150; }));
+  EXPECT_EQ(TopLeftOf(desktop, dragged).y, 20 + 30 * 2) << "the column had two tiles";
   Button({950, 500}, MOUSEEVENTF_LEFTUP);
   // Dropped: the grab point in the icon's own coordinates stays under the mouse.
-  EXPECT_TRUE(WaitFor([&] { return TileOf(desktop, dragged)->TopLeft().x == 950 - 16; })) << DropState(desktop, {950, 500});
-  EXPECT_EQ(TileOf(desktop, dragged)->TopLeft().y, 500 - 16);
+  EXPECT_TRUE(WaitFor([&] { return TopLeftOf(desktop, dragged).x == 950 - 16; })) << DropState(desktop, {950, 500});
+  EXPECT_EQ(TopLeftOf(desktop, dragged).y, 500 - 16);
   SaveScreenshot(CurrentTestName() + L".small");
 
   // Back to the left: large again; grabbed on the small icon at (8, 8).
-  auto small = TileOf(desktop, dragged);
+  auto small = WaitForTile(desktop, dragged);
+  ASSERT_TRUE(small);
   const POINT regrab{small->Rect.left + 8, small->Rect.top + 8};
   MoveTo(regrab);
   Button(regrab, MOUSEEVENTF_LEFTDOWN);
   for (int x = small->Rect.left + 8; x >= 300; x -= 40) MoveTo({x, 500});
   MoveTo({300, 500});
-  EXPECT_TRUE(WaitFor([&] { return TileOf(desktop, dragged)->Width() == 48; }));
+  EXPECT_TRUE(WaitFor([&] { return TileIs(desktop, dragged, [](const TTile& t) { return t.Width() == 48; }); }));
   Button({300, 500}, MOUSEEVENTF_LEFTUP);
-  EXPECT_TRUE(WaitFor([&] { return TileOf(desktop, dragged)->TopLeft().x == 300 - 8; })) << DropState(desktop, {300, 500});
-  EXPECT_EQ(TileOf(desktop, dragged)->TopLeft().y, 500 - 8);
-  EXPECT_EQ(TileOf(desktop, dragged)->Height(), 65);
+  EXPECT_TRUE(WaitFor([&] { return TopLeftOf(desktop, dragged).x == 300 - 8; })) << DropState(desktop, {300, 500});
+  EXPECT_EQ(TopLeftOf(desktop, dragged).y, 500 - 8);
+  EXPECT_TRUE(TileIs(desktop, dragged, [](const TTile& t) { return t.Height() == 65; }));
 
-  // A click without moving the mouse starts no drag.
-  const POINT before = TileOf(desktop, L"Mail")->TopLeft();
-  Click(Centre(TileOf(desktop, L"Mail")->Rect));
-  Click({600, 150}); // and the bare desktop
-  EXPECT_EQ(TileOf(desktop, L"Mail")->TopLeft().x, before.x);
+  // A click without moving the mouse starts no drag; the click is taken once
+  // the tile shows itself selected.
+  mail = WaitForTile(desktop, L"Mail");
+  ASSERT_TRUE(mail);
+  Click(Centre(mail->Rect));
+  EXPECT_TRUE(WaitFor([&] { return ScreenPixel(mail->Rect.left + 45, mail->Rect.top + 47) == kSelectedBack; }))
+      << Hex(ScreenPixel(mail->Rect.left + 45, mail->Rect.top + 47));
+  EXPECT_EQ(TopLeftOf(desktop, L"Mail").x, mail->TopLeft().x);
 
   // Positions are stored when the desktop is closed, and read back.
   std::map<std::wstring, POINT> places;
-  for (const auto& t : Tiles(desktop)) places[t.Caption] = t.TopLeft();
+  for (const auto& t : WaitForTiles(desktop, 7)) places[t.Caption] = t.TopLeft();
   const std::wstring iniPath = run_->IniPath();
   ASSERT_TRUE(run_->Stop());
   EXPECT_EQ(run_->Ini(L"Desktop", dragged), L"292,492");
@@ -398,12 +430,13 @@ TEST_F(DesktopTiles, TilesTakeStoredPlacesTheGridAndTheColumnAndKeepThemAcrossAR
   ASSERT_TRUE(second_->SeedCopy(run_->PathOf(L"Links\\Desktop\\En\\Help.lnk"), L"Links\\Desktop\\En\\Help.lnk"));
   desktop = Start(*second_);
   ASSERT_TRUE(desktop);
-  ASSERT_TRUE(WaitForTile(desktop, L"Help"));
+  std::map<std::wstring, POINT> again;
+  for (const auto& t : WaitForTiles(desktop, 7)) again[t.Caption] = t.TopLeft();
+  ASSERT_EQ(again.size(), places.size());
   for (const auto& [caption, p] : places) {
-    auto t = TileOf(desktop, caption);
-    ASSERT_TRUE(t) << caption.c_str();
-    EXPECT_EQ(t->TopLeft().x, p.x) << caption.c_str();
-    EXPECT_EQ(t->TopLeft().y, p.y) << caption.c_str();
+    ASSERT_TRUE(again.count(caption)) << caption.c_str();
+    EXPECT_EQ(again[caption].x, p.x) << caption.c_str();
+    EXPECT_EQ(again[caption].y, p.y) << caption.c_str();
   }
 }
 
@@ -438,7 +471,7 @@ TEST_F(DesktopTiles, TheMenuDeletesOnlyShortcutsAndTheFolderWatchFollows) {
 
   // "Delete link" on a tile that is no shortcut deletes nothing.
   auto chooseDelete = [&](const std::wstring& caption) {
-    auto t = TileOf(desktop, caption);
+    auto t = WaitForTile(desktop, caption);
     if (!t) return false;
     Click(Centre(t->Rect), true);
     HWND menu = WaitForWindow(TWindowFilter{L"#32768", std::nullopt, false, run_->Process().Pid(), true});
@@ -455,26 +488,24 @@ TEST_F(DesktopTiles, TheMenuDeletesOnlyShortcutsAndTheFolderWatchFollows) {
   EXPECT_TRUE(WaitFor([&] { return !TileOf(desktop, L"Mail") && TileOf(desktop, L"Help"); }));
   EXPECT_FALSE(FileExists(JoinPath(UserDesktop(), L"Mail.lnk")));
   EXPECT_TRUE(FileExists(JoinPath(UserDesktop(), L"notes.txt")));
-  EXPECT_TRUE(TileOf(desktop, L"notes.txt"));
+  // Another re-read may still follow and take the tiles away for a moment.
+  EXPECT_TRUE(WaitForTile(desktop, L"notes.txt"));
   // The program's own folder is not watched: its tile stays until the next
   // re-read, but the file is gone.
   ASSERT_TRUE(chooseDelete(L"Help"));
   EXPECT_TRUE(WaitFor([&] { return !FileExists(run_->PathOf(L"Links\\Desktop\\En\\Help.lnk")); }));
 }
 
-TEST_F(DesktopTiles, AnAccessibilityClientReadsTheTilesByTheirCaptions) {
-  HWND desktop = Start(*run_);
-  ASSERT_TRUE(desktop);
-  ASSERT_TRUE(WaitForTile(desktop, L"Help"));
-  TComScope com;
+// The names an accessibility client reads from the desktop's children.
+std::vector<std::wstring> AccessibleNamesOf(HWND desktop) {
+  std::vector<std::wstring> names;
   TComPtr<IAccessible> acc;
-  ASSERT_HRESULT_SUCCEEDED(AccessibleObjectFromWindow(desktop, DWORD(OBJID_CLIENT), IID_IAccessible, acc.put_void()));
+  if (FAILED(AccessibleObjectFromWindow(desktop, DWORD(OBJID_CLIENT), IID_IAccessible, acc.put_void()))) return names;
   long count = 0;
-  ASSERT_HRESULT_SUCCEEDED(acc->get_accChildCount(&count));
+  if (FAILED(acc->get_accChildCount(&count)) || count <= 0) return names;
   std::vector<VARIANT> children(static_cast<std::size_t>(count));
   long got = 0;
-  ASSERT_HRESULT_SUCCEEDED(AccessibleChildren(acc.get(), 0, count, children.data(), &got));
-  std::vector<std::wstring> names;
+  if (FAILED(AccessibleChildren(acc.get(), 0, count, children.data(), &got))) return names;
   for (long i = 0; i < got; ++i) {
     VARIANT& v = children[std::size_t(i)];
     BSTR name = nullptr;
@@ -501,8 +532,23 @@ TEST_F(DesktopTiles, AnAccessibilityClientReadsTheTilesByTheirCaptions) {
     if (name) names.emplace_back(name), SysFreeString(name);
     VariantClear(&v);
   }
-  for (const wchar_t* caption : {L"Mail", L"notes.txt", L"Help", L"Set default shell"})
-    EXPECT_NE(std::find(names.begin(), names.end(), caption), names.end()) << caption;
+  return names;
+}
+
+TEST_F(DesktopTiles, AnAccessibilityClientReadsTheTilesByTheirCaptions) {
+  HWND desktop = Start(*run_);
+  ASSERT_TRUE(desktop);
+  ASSERT_TRUE(WaitForTile(desktop, L"Help"));
+  TComScope com;
+  const wchar_t* const captions[] = {L"Mail", L"notes.txt", L"Help", L"Set default shell"};
+  std::vector<std::wstring> names;
+  auto missing = [&](const wchar_t* caption) { return std::find(names.begin(), names.end(), caption) == names.end(); };
+  // Read again while a re-read of the folders has the tiles away.
+  EXPECT_TRUE(WaitFor([&] {
+    names = AccessibleNamesOf(desktop);
+    return std::none_of(std::begin(captions), std::end(captions), missing);
+  }));
+  for (const wchar_t* caption : captions) EXPECT_FALSE(missing(caption)) << caption;
 }
 
 TEST_F(Desktop, AWindowMaximisedBeforeTheShellStaysInFrontOfIt) {
@@ -526,10 +572,25 @@ TEST_F(Desktop, AWindowMaximisedBeforeTheShellStaysInFrontOfIt) {
       << "on screen: " << Hex(ScreenPixel(inside.x, inside.y));
   // The tiles that the desktop makes after it is shown leave it there.
   ASSERT_TRUE(WaitForTile(desktop, L"Set default shell"));
-  EXPECT_TRUE(inFront());
-  EXPECT_EQ(ScreenPixel(inside.x, inside.y), own) << Hex(ScreenPixel(inside.x, inside.y));
+  EXPECT_TRUE(WaitFor(inFront));
+  EXPECT_TRUE(WaitFor([&] { return ScreenPixel(inside.x, inside.y) == own; })) << Hex(ScreenPixel(inside.x, inside.y));
   SaveScreenshot();
   app.Kill();
+}
+
+// Whether w lies above below in the z-order.
+bool Above(HWND w, HWND below) {
+  const auto order = TopLevelWindows();
+  const auto a = std::find(order.begin(), order.end(), w), b = std::find(order.begin(), order.end(), below);
+  return a != order.end() && b != order.end() && a < b;
+}
+// The centre of w's client area on screen.
+POINT ClientCentre(HWND w) {
+  RECT client;
+  GetClientRect(w, &client);
+  POINT p{client.right / 2, client.bottom / 2};
+  ClientToScreen(w, &p);
+  return p;
 }
 
 TEST_F(DesktopTiles, ClicksNeverBringTheDesktopInFrontOfAnotherProgram) {
@@ -538,28 +599,88 @@ TEST_F(DesktopTiles, ClicksNeverBringTheDesktopInFrontOfAnotherProgram) {
   ASSERT_TRUE(window);
   MoveWindow(window, 150, 120, 220, 140, TRUE);
   ASSERT_TRUE(WaitFor([&] { return RectOf(window).left == 150; }));
-  RECT client;
-  GetClientRect(window, &client);
-  POINT inside{client.right / 2, client.bottom / 2};
-  ClientToScreen(window, &inside);
-  const COLORREF own = ScreenPixel(inside.x, inside.y);
+  const POINT inside = ClientCentre(window);
+  const COLORREF own = GetSysColor(COLOR_WINDOW);
+  ASSERT_TRUE(WaitFor([&] { return ScreenPixel(inside.x, inside.y) == own; }));
   HWND desktop = Start(*run_);
   ASSERT_TRUE(desktop);
-  ASSERT_TRUE(WaitForTile(desktop, L"Mail"));
-  auto inFront = [&] {
-    auto order = TopLevelWindows();
-    auto a = std::find(order.begin(), order.end(), window), d = std::find(order.begin(), order.end(), desktop);
-    return a < d;
-  };
-  EXPECT_TRUE(inFront());
+  auto mail = WaitForTile(desktop, L"Mail");
+  ASSERT_TRUE(mail);
+  auto inFront = [&] { return Above(window, desktop); };
+  EXPECT_TRUE(WaitFor(inFront));
   EXPECT_TRUE(WaitFor([&] { return ScreenPixel(inside.x, inside.y) == own; })) << Hex(ScreenPixel(inside.x, inside.y));
   Click({600, 150});
-  Click(Centre(TileOf(desktop, L"Mail")->Rect));
-  Click(Centre(TileOf(desktop, L"Mail")->Rect), true);
+  Click(Centre(mail->Rect));
+  Click(Centre(mail->Rect), true);
+  HWND menu = WaitForWindow(TWindowFilter{L"#32768", std::nullopt, false, run_->Process().Pid(), true});
+  ASSERT_TRUE(menu);
+  EXPECT_TRUE(inFront());
+  EXPECT_EQ(ScreenPixel(inside.x, inside.y), own) << Hex(ScreenPixel(inside.x, inside.y)) << " with the menu open";
   TapKey(VK_ESCAPE);
-  WaitFor([&] { return GetForegroundWindow() == desktop; }, 1000);
+  EXPECT_TRUE(WaitForWindowGone(menu));
+  // Checked once more after a round trip through the shell's queue, which
+  // has taken the clicks and the key by then.
+  ASSERT_TRUE(SendWithTimeout(desktop, WM_NULL, 0, 0, 10000));
   EXPECT_TRUE(inFront());
   EXPECT_EQ(ScreenPixel(inside.x, inside.y), own) << Hex(ScreenPixel(inside.x, inside.y));
+  SaveScreenshot();
+  app.Kill();
+}
+
+TEST_F(Desktop, AWindowRaisedWhileTheDesktopRestacksStaysAboveTheOthers) {
+  // Two programs' windows overlapping: one that will hang beneath, one above
+  // it (shown later), and a third that goes beneath the desktop, which makes
+  // the desktop restack the windows above it.
+  TTestWindowOptions o;
+  o.Caption = L"Hangs";
+  o.X = 150, o.Y = 120, o.Width = 300, o.Height = 200;
+  TTestWindow hangs(o);
+  o.Caption = L"Goes beneath";
+  o.X = 700, o.Y = 60, o.Width = 200, o.Height = 120;
+  TTestWindow beneath(o);
+  TProcess app = TProcess::Start(ToolPath(L"appwin"), L"\"/caption:Raised meanwhile\"");
+  HWND raised = app.WaitForWindow(L"VStandInApp");
+  ASSERT_TRUE(raised);
+  MoveWindow(raised, 300, 220, 300, 200, TRUE);
+  ASSERT_TRUE(WaitFor([&] { return RectOf(raised).left == 300; }));
+  HWND desktop = Start(*run_, L"/debug");
+  ASSERT_TRUE(desktop);
+  ASSERT_TRUE(run_->WaitForFormsMade());
+  const COLORREF own = GetSysColor(COLOR_WINDOW);
+  const POINT inRaised = ClientCentre(raised), inHangs{200, 200}, inBeneath = ClientCentre(beneath.Handle());
+  auto shown = [&](POINT p) { return ScreenPixel(p.x, p.y) == own; };
+  auto restacks = [&] {
+    const auto lines = run_->LogLines();
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::wstring& l) { return l.find(L"Desktop: the windows above it restacked") != l.npos; });
+  };
+  ASSERT_TRUE(WaitFor([&] { return restacks() >= 1; }, 20000)) << "the restack after the desktop was shown";
+  ASSERT_TRUE(WaitFor([&] { return shown(inRaised) && shown(inHangs) && shown(inBeneath); }));
+  ASSERT_TRUE(Above(raised, hangs.Handle()));
+
+  // The desktop finds the window beneath it and restacks; the hung window
+  // keeps it waiting while a click raises the other one.
+  const auto before = restacks();
+  ASSERT_TRUE(hangs.Hang());
+  beneath.Run([&] {
+    SetWindowPos(beneath.Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  });
+  ASSERT_TRUE(WaitFor([&] { return Above(beneath.Handle(), desktop); }, 10000));
+  MoveTo(inRaised);
+  Button(inRaised, MOUSEEVENTF_LEFTDOWN);
+  Button(inRaised, MOUSEEVENTF_LEFTUP);
+  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == raised; }));
+  hangs.Resume();
+  hangs.Run([] {}); // whatever was sent to it meanwhile is done
+  EXPECT_TRUE(WaitFor([&] { return restacks() > before; }, 20000)) << "the restack ended";
+
+  // The window raised by the click stays above the others, and the desktop
+  // covers none of them.
+  EXPECT_TRUE(Above(raised, hangs.Handle()));
+  EXPECT_TRUE(Above(raised, beneath.Handle()));
+  for (HWND w : {raised, hangs.Handle(), beneath.Handle()}) EXPECT_TRUE(Above(w, desktop));
+  for (POINT p : {inRaised, inHangs, inBeneath})
+    EXPECT_TRUE(WaitFor([&] { return shown(p); })) << p.x << "," << p.y << ": " << Hex(ScreenPixel(p.x, p.y));
   SaveScreenshot();
   app.Kill();
 }

@@ -190,6 +190,15 @@ TfrmStart::TfrmStart()
   };
 }
 
+TfrmStart& MakeStartPanel() {
+  if (frmStart) return *frmStart;
+  TfrmStart& form = Application().CreateForm<TfrmStart>();
+  form.InitPluginsMenu();
+  form.InitDesktopsMenu();
+  TranslateForm(form);
+  return form;
+}
+
 TfrmStart::~TfrmStart() {
   if (frmStart == this) frmStart = nullptr;
 }

@@ -173,3 +173,7 @@ private:
 };
 
 extern TfrmStart* frmStart;
+
+// The panel, made now when the shell has not made it yet; it reads the
+// plug-ins and desktops the settings have loaded and takes the language.
+TfrmStart& MakeStartPanel();

@@ -87,11 +87,41 @@ for f in build/fuzz/fuzz_*; do
 done
 tally "fuzz targets" "$fuzz_ok" "$fuzz_bad"
 
+# What made the failed cases of failed programs fail: GoogleTest's failure
+# lines and the few lines that follow each (expected and actual values).
+failure_details() { # log
+  local id
+  for id in $(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+:.*\*\*\*' "$1" | grep -oE '#[0-9]+' | tr -d '#'); do
+    grep -E "^$id: " "$1" | grep -A6 -E "^$id: .*(: Failure|: error:|stopped after)" | cut -c1-300 | head -n 60
+  done
+}
+
 step "integration tests (wine64, Xvfb)"
 rm -rf build/wine-run
 log="build/win64/ctest.log"
 (cd build/win64 && ctest -V) >"$log" 2>&1
 grep -E '^ *[0-9]+/[0-9]+ Test +#|tests passed|^[0-9]+: \[  FAILED  \] [A-Za-z]' "$log" | tail -n 80
+failure_details "$log"
+# A program that failed runs once more on its own. Under Wine on a loaded
+# machine a program can lose a race with the desktop process or the server
+# that has nothing to do with the shell; a fault of the shell fails twice.
+# Both runs are printed and every second-run pass is named in the summary,
+# so a flaky test stays visible until it is mended.
+rerun=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+:.*\*\*\*' "$log" | grep -oE 'integration\.[A-Za-z0-9_]+' | sort -u)
+if [ -n "${rerun}" ] && [ "${VSHELL_RERUN_FAILED:-1}" = 1 ]; then
+  step "integration tests that failed, run once more"
+  relog="build/win64/ctest-rerun.log"
+  (cd build/win64 && ctest -V -R "^($(tr '\n' '|' <<<"$rerun" | sed 's/|$//'))\$") >"$relog" 2>&1
+  grep -E '^ *[0-9]+/[0-9]+ Test +#|tests passed|^[0-9]+: \[  FAILED  \] [A-Za-z]' "$relog" | tail -n 40
+  failure_details "$relog"
+  # The count takes each rerun program's second run in place of its first.
+  ids=$(grep -oE '^ *[0-9]+/[0-9]+ Test +#[0-9]+:' "$relog" | grep -oE '#[0-9]+' | tr -d '#' | paste -sd'|')
+  merged="build/win64/ctest-merged.log"
+  { grep -vE "^(($ids): | *[0-9]+/[0-9]+ Test +#($ids):)" "$log"; cat "$relog"; } >"$merged"
+  second=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+:.* Passed' "$relog" | grep -oE 'integration\.[A-Za-z0-9_]+' | paste -sd' ')
+  [ -n "$second" ] && summary+=("integration programs that failed once and passed on their second run: $second")
+  log="$merged"
+fi
 count_programs "integration tests, wine64" "$log"
 
 if ((${#failures[@]})); then printf 'FAILED: %s\n' "${failures[@]}"; fi

@@ -349,12 +349,13 @@ TEST_F(FileManagerTest, FollowsChangesByOtherProgramsAndFadesOutWhenClosed) {
   // A folder made by another program appears at once; the selected index stays.
   ASSERT_TRUE(MakeDirs(Path(L"New one")));
   ASSERT_TRUE(fm.WaitCaptions({L"..", L"New one", L"a", L"b", L"c"}));
-  EXPECT_EQ(fm.Selected(), 2);
+  // The rows and the selection are set one after the other.
+  EXPECT_TRUE(WaitFor([&] { return fm.Selected() == 2; })) << fm.Selected();
   // A shorter list keeps the last row selected.
   DeleteFileW(Path(L"c.txt").c_str());
   DeleteFileW(Path(L"b.txt").c_str());
   ASSERT_TRUE(fm.WaitCaptions({L"..", L"New one", L"a"}));
-  EXPECT_TRUE(WaitFor([&] { return fm.Selected() == 2; }));
+  EXPECT_TRUE(WaitFor([&] { return fm.Selected() == 2; })) << fm.Selected();
   // A change inside a sub-folder is no change of the shown folder.
   WriteSized(Path(L"New one\\inner.txt"), 1);
 

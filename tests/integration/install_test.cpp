@@ -72,7 +72,7 @@ TEST(Install, SilentInstallRunsTheShellAndSilentUninstallGivesTheSessionBack) {
   const std::vector<std::wstring> files = DistFiles();
   ASSERT_GT(files.size(), 10u);
   for (const std::wstring& f : files)
-    EXPECT_EQ(ReadBytes(JoinPath(dir, f)), ReadBytes(JoinPath(DistDir(), f))) << f;
+    EXPECT_TRUE(ReadBytes(JoinPath(dir, f)) == ReadBytes(JoinPath(DistDir(), f))) << f << " differs from the build's";
   EXPECT_TRUE(DirExists(JoinPath(dir, L"Links\\Desktop\\En"))) << "empty data folders are made too";
   EXPECT_TRUE(FileExists(JoinPath(dir, L"uninstall.exe")));
   EXPECT_TRUE(FileExists(JoinPath(dir, L"help\\v_shell.chm")));

@@ -35,9 +35,22 @@ TEST(StartPanelLogOff, LogOffEndsEveryProgramOfTheSessionAndTheShellWritesWorkEn
   run.DropAnchor();
   ASSERT_TRUE(ChooseMenuItem(menu, kLogOffItem, kLong));
 
-  EXPECT_TRUE(run.Process().WaitExit(kLong)) << "the shell ends";
-  EXPECT_TRUE(other.WaitExit(kLong)) << "the other program ends with the session";
+  const bool shellEnded = run.Process().WaitExit(kLong);
+  const bool otherEnded = other.WaitExit(kLong);
+  EXPECT_TRUE(shellEnded) << "the shell ends";
+  EXPECT_TRUE(otherEnded) << "the other program ends with the session";
   EXPECT_TRUE(run.LogHas(L"Work end"));
+  // What still stands when the session did not end (a question of the
+  // system's session end, a program that did not answer).
+  if (!shellEnded || !otherEnded) {
+    SaveScreenshot(L"startpanel_logoff_left");
+    for (HWND w : TopLevelWindows()) {
+      const TWindowInfo i = DescribeWindow(w);
+      if (i.Visible)
+        ADD_FAILURE() << "left: pid " << i.Pid << " class \"" << i.ClassName << "\" caption \""
+                      << i.Caption << "\"";
+    }
+  }
 }
 
 } // namespace

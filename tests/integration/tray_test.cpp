@@ -77,7 +77,8 @@ protected:
     // again the panel is empty and 14 px wide.
     TTestWindow probe;
     ASSERT_EQ(Send(WinRecord(0, probe.Handle(), 1)), 1);
-    ASSERT_EQ(Images().size(), 1u);
+    // (the panel follows the answer through a posted message)
+    ASSERT_TRUE(WaitFor([&] { return Images().size() == 1u; }));
     ASSERT_EQ(Send(WinRecord(2, probe.Handle(), 1)), 1);
     ASSERT_TRUE(panel);
     ExpectSlots({});

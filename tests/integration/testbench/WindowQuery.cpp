@@ -105,6 +105,15 @@ std::optional<LRESULT> SendCopyData(HWND to, ULONG_PTR dwData, const void* data,
 }
 
 bool BringToFront(HWND w, DWORD timeoutMs) {
-  SetForegroundWindow(w);
-  return WaitFor([&] { return GetForegroundWindow() == w; }, timeoutMs);
+  // Asked again now and then: a program started just before can take the
+  // foreground back when its thread gets round to its own activation.
+  DWORD asked = 0;
+  return WaitFor([&] {
+    if (GetForegroundWindow() == w) return true;
+    if (GetTickCount() - asked >= 250) {
+      SetForegroundWindow(w);
+      asked = GetTickCount();
+    }
+    return false;
+  }, timeoutMs);
 }

@@ -1,5 +1,6 @@
 #include "startpanel/win/PathCompletion.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,7 +56,7 @@ public:
     return n == wanted ? S_OK : S_FALSE;
   }
   HRESULT STDMETHODCALLTYPE Skip(ULONG count) override {
-    next_ = std::min(items_.size(), next_ + count);
+    next_ = std::min<std::size_t>(items_.size(), next_ + count);
     return next_ < items_.size() ? S_OK : S_FALSE;
   }
   HRESULT STDMETHODCALLTYPE Reset() override {
@@ -89,6 +90,19 @@ private:
   std::size_t next_ = 0;
 };
 
+// The list is a pop-up of this thread, of its own class on Windows and a
+// plain static window holding a list box under Wine; it is not topmost, so a
+// topmost window it drops over would hide it.
+BOOL CALLBACK RaiseCompletionList(HWND w, LPARAM) {
+  wchar_t cls[64] = {};
+  GetClassNameW(w, cls, 64);
+  const bool completion = wcscmp(cls, L"Auto-Suggest Dropdown") == 0 ||
+                          (_wcsicmp(cls, L"Static") == 0 && FindWindowExW(w, nullptr, L"ListBox", nullptr));
+  if (completion && IsWindowVisible(w) && !(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST))
+    SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return TRUE;
+}
+
 } // namespace
 
 bool TPathCompletion::Attach(HWND edit) {
@@ -116,20 +130,4 @@ bool TPathCompletion::ListShown() const {
   return (flags & ACDD_VISIBLE) != 0;
 }
 
-void TPathCompletion::KeepListOnTop() {
-  // The list is a pop-up of this thread, of its own class on Windows and a
-  // plain static window holding a list box under Wine; it is not topmost, so
-  // a topmost window it drops over would hide it.
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND w, LPARAM) -> BOOL {
-        wchar_t cls[64] = {};
-        GetClassNameW(w, cls, 64);
-        const bool completion = wcscmp(cls, L"Auto-Suggest Dropdown") == 0 ||
-                                (_wcsicmp(cls, L"Static") == 0 && FindWindowExW(w, nullptr, L"ListBox", nullptr));
-        if (completion && IsWindowVisible(w) && !(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST))
-          SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        return TRUE;
-      },
-      0);
-}
+void TPathCompletion::KeepListOnTop() { EnumThreadWindows(GetCurrentThreadId(), RaiseCompletionList, 0); }

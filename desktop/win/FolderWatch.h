@@ -1,12 +1,12 @@
 #pragma once
 // Watches one folder (not its sub-folders) for file and folder name changes
-// on a thread of its own and tells a window of the user-interface thread by
-// a posted message, so that the reaction runs there. While one notice waits
-// to be taken, further changes post nothing more: a burst of changes costs
-// one rebuild, not one per file.
+// from the user-interface thread's message loop (no thread of its own) and
+// tells a window by a posted message, so that the reaction runs after the
+// messages already waiting. While one notice waits to be taken, further
+// changes post nothing more: a burst of changes costs one rebuild, not one
+// per file.
 #include <windows.h>
 
-#include <atomic>
 #include <string>
 
 #include "base/win/Handles.h"
@@ -35,13 +35,12 @@ public:
   void Taken() { pending_ = false; }
 
 private:
-  static DWORD WINAPI Run(void* self);
+  void Changed();
 
   HWND window_;
   UINT message_;
   WPARAM id_;
   TUniqueHandle<TChangeNotificationTraits> change_;
-  TKernelHandle stop_;
-  TKernelHandle thread_;
-  std::atomic<bool> pending_{false};
+  int wait_ = 0;
+  bool pending_ = false;
 };

@@ -191,6 +191,33 @@ void TApplication::DispatchOne(MSG& m) {
 
 bool TApplication::HandleMessage(WPARAM* quitCode) {
   MSG m;
+  // With handles to wait for, messages go first; the wait returns as soon as
+  // either a handle is signalled or input arrives (messages sent by other
+  // threads are handled by the peek, which then finds nothing and waits on).
+  while (!waits_.empty()) {
+    if (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) {
+        if (quitCode) *quitCode = m.wParam;
+        return false;
+      }
+      DispatchOne(m);
+      return true;
+    }
+    std::vector<HANDLE> handles;
+    for (const TWait& w : waits_) handles.push_back(w.Handle);
+    const DWORD n = DWORD(std::min<std::size_t>(handles.size(), MAXIMUM_WAIT_OBJECTS - 1));
+    const DWORD r = MsgWaitForMultipleObjectsEx(n, handles.data(), INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (r == WAIT_OBJECT_0 + n) continue; // input
+    if (r >= WAIT_OBJECT_0 + n) break;    // a failed wait: messages only
+    // A copy: the handler may add or remove waits.
+    const std::function<void()> handler = waits_[r - WAIT_OBJECT_0].OnSignalled;
+    try {
+      if (handler) handler();
+    } catch (const std::exception& e) {
+      HandleException(e);
+    }
+    return true;
+  }
   BOOL r = GetMessageW(&m, nullptr, 0, 0);
   if (r == 0 || r == -1) {
     if (quitCode) *quitCode = r == 0 ? m.wParam : 0;
@@ -198,6 +225,16 @@ bool TApplication::HandleMessage(WPARAM* quitCode) {
   }
   DispatchOne(m);
   return true;
+}
+
+int TApplication::AddWait(HANDLE handle, std::function<void()> onSignalled) {
+  const int id = nextWaitId_++;
+  waits_.push_back(TWait{id, handle, std::move(onSignalled)});
+  return id;
+}
+
+void TApplication::RemoveWait(int id) {
+  std::erase_if(waits_, [id](const TWait& w) { return w.Id == id; });
 }
 
 void TApplication::ProcessMessages() {

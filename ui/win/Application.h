@@ -63,8 +63,18 @@ public:
   // Handles messages waiting in the queue and returns.
   void ProcessMessages();
   // Waits for one message and handles it; false when it was WM_QUIT (its
-  // code in quitCode).
+  // code in quitCode). A signalled wait handle (AddWait) is handled instead
+  // when no message is waiting.
   bool HandleMessage(WPARAM* quitCode = nullptr);
+
+  // Calls onSignalled on this thread whenever handle is signalled while the
+  // loop waits, so that a change notice needs no thread of its own. The
+  // handler must reset or re-arm the handle (or remove the wait), or it is
+  // called again at once. The handle stays the caller's; remove the wait
+  // before closing it. A modal loop of the platform (a menu, a message box)
+  // holds signals back until it ends.
+  int AddWait(HANDLE handle, std::function<void()> onSignalled);
+  void RemoveWait(int id);
 
   // Called by every window procedure for an exception that escaped a handler.
   void HandleException(const std::exception& e);
@@ -112,7 +122,15 @@ private:
   void DispatchOne(MSG& m);
   static LRESULT CALLBACK AppWndProc(HWND, UINT, WPARAM, LPARAM);
 
+  struct TWait {
+    int Id;
+    HANDLE Handle;
+    std::function<void()> OnSignalled;
+  };
+
   HWND handle_ = nullptr;
+  std::vector<TWait> waits_;
+  int nextWaitId_ = 1;
   std::wstring title_;
   std::vector<std::wstring> args_;
   std::vector<std::unique_ptr<TForm>> forms_;

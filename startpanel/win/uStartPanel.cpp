@@ -190,6 +190,15 @@ TfrmStart::TfrmStart()
   };
 }
 
+TfrmStart& MakeStartPanel() {
+  if (frmStart) return *frmStart;
+  TfrmStart& form = Application().CreateForm<TfrmStart>();
+  form.InitPluginsMenu();
+  form.InitDesktopsMenu();
+  TranslateForm(form);
+  return form;
+}
+
 TfrmStart::~TfrmStart() {
   if (frmStart == this) frmStart = nullptr;
 }
@@ -743,6 +752,8 @@ void TfrmStart::InitRunBox() {
   TIniFile ini = OpenConfig();
   std::wstring text = ini.ReadString(L"Run", L"0", L"");
   cbRun().SetText(text.empty() ? L"calc" : text);
+  COMBOBOXINFO info{sizeof info};
+  if (cbRun().Handle() && GetComboBoxInfo(cbRun().Handle(), &info)) RunCompletion.Attach(info.hwndItem);
   SetSectionHeight(Run);
 }
 
@@ -788,11 +799,26 @@ void TfrmStart::cbRunKeyPress(wchar_t& key) {
   }
   LoadRunHistory();
   if (cbRun().ItemCount() == 0 || !cbRun().Handle()) return;
+  tmrRunList.SetEnabled(true);
+  // A path being completed keeps its list; the timer decides once the key is in.
+  if (RunCompletion.ListShown()) return;
+  ShowRunHistory(true);
+}
+
+void TfrmStart::ShowRunHistory(bool show) {
+  if (!cbRun().Handle() || (SendMessageW(cbRun().Handle(), CB_GETDROPPEDSTATE, 0, 0) != 0) == show) return;
   // The opening list would put a matching entry into the box, all selected,
   // and the key would replace it.
   TTypedText typed(cbRun());
-  SendMessageW(cbRun().Handle(), CB_SHOWDROPDOWN, TRUE, 0);
+  SendMessageW(cbRun().Handle(), CB_SHOWDROPDOWN, show, 0);
   typed.Restore();
+}
+
+void TfrmStart::tmrRunListTimer() {
+  tmrRunList.SetEnabled(false);
+  const bool completing = RunCompletion.ListShown();
+  if (completing) RunCompletion.KeepListOnTop();
+  ShowRunHistory(!completing && cbRun().ItemCount() > 0);
 }
 
 void TfrmStart::cbRunDropDown() { LoadRunHistory(); }

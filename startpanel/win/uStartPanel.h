@@ -14,6 +14,7 @@
 #include "startpanel/DesktopSwitcher.h"
 #include "startpanel/PanelPalette.h"
 #include "startpanel/PanelSections.h"
+#include "startpanel/win/PathCompletion.h"
 #include "ui/win/Form.h"
 #include "ui/win/Menus.h"
 #include "ui/win/StdCtrls.h"
@@ -53,6 +54,11 @@ public:
   TPopupMenu pmStart{L"pmStart", this};
   TTimer trrShowStart{L"trrShowStart", this, 40, [this] { trrShowStartTimer(); }};
   int trrShowStartTag = 0;
+  // The run box's history list and its path completion take turns: the
+  // completion's list, once it shows, closes the history's (settled after
+  // each key, when the completion has answered it).
+  TPathCompletion RunCompletion;
+  TTimer tmrRunList{L"tmrRunList", this, 10, [this] { tmrRunListTimer(); }};
 
   TStartSection Programs, Files, System, Groups, Desktops, Plugins, Run, Help;
   TListBox& lbPrograms() { return *Programs.List; }
@@ -104,6 +110,7 @@ public:
   void LoadRunHistory();
   void cbRunKeyPress(wchar_t& key);
   void cbRunDropDown();
+  void tmrRunListTimer();
   void lbHelpDblClick();
 
   // Plug-ins: the chosen plug-in's menu tree in pmStart.
@@ -154,6 +161,8 @@ private:
                          std::function<void(TMenuItem&)> onClick);
   void Log(const std::wstring& line);
   void SetLeft(int left);
+  // Opens or closes the run box's history list, leaving the typed text be.
+  void ShowRunHistory(bool show);
 
   TIcon folderIcon_;
   // The one icon of every Desktops entry.
@@ -164,3 +173,7 @@ private:
 };
 
 extern TfrmStart* frmStart;
+
+// The panel, made now when the shell has not made it yet; it reads the
+// plug-ins and desktops the settings have loaded and takes the language.
+TfrmStart& MakeStartPanel();

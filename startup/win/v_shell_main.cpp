@@ -57,7 +57,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   app.CreateForm<TfrmTaskbar>();
   app.CreateForm<TfrmDesktop>();
   app.CreateForm<TfrmShowMessTransp>();
-  app.CreateForm<TfrmStart>();
   app.CreateForm<TfrmAbout>();
   app.CreateForm<TfrmSettings>();
   // A wallpaper chosen in the settings dialog shows on the desktop at once.
@@ -69,6 +68,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // Tests open file manager windows through it; users through the start panel.
     if (app.DebugSwitch()) CreateFileManagerOpener();
     TranslateAllForms();
+    // The start panel's fifty windows and the Start Menus' icons are not
+    // needed to see the bar: the panel is made once the bar is painted, or at
+    // once when the Start button comes first.
+    if (frmTaskbar) frmTaskbar->AfterFirstPaint([] { MakeStartPanel(); });
     // The start-up programs would compete with the shell for the machine
     // while the bar is not yet seen: they follow its first paint, after the
     // tray's start.

@@ -263,7 +263,7 @@ void TfrmTaskbar::ShutDown() {
 
 void TfrmTaskbar::bbStartClick() {
   if (Log) Log->AddOnce(L"Begin of first main panel showing");
-  if (frmStart) frmStart->StartButtonPress();
+  MakeStartPanel().StartButtonPress();
 }
 
 void TfrmTaskbar::PlaceTaskbar() {

@@ -192,6 +192,74 @@ TEST_F(StartPanelSections, RunBoxStartsACommandAndRemembersOnlyWhatStarted) {
   TapKey(VK_ESCAPE);
 }
 
+// The path completion's list when the shell shows it: a list box in a
+// pop-up window of its own (of the class "Static" under Wine), whose items
+// another process can count but not read.
+HWND CompletionList(DWORD pid) {
+  for (HWND w : FindTopWindows(TWindowFilter{L"Static", std::nullopt, false, pid, true}))
+    if (HWND list = FirstChildOfClass(w, L"ListBox"); list && IsWindowVisible(list)) return list;
+  return nullptr;
+}
+
+// Whether the list is on screen: its middle is not covered by another window.
+bool OnTop(HWND list) {
+  const RECT r = RectOf(list);
+  return list && WindowFromPoint(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}) == list;
+}
+
+TEST_F(StartPanelSections, RunBoxCompletesPathsBesideItsHistory) {
+  ASSERT_TRUE(run_.SeedIni(L"Run", L"0", L"older command"));
+  for (const wchar_t* folder : {L"VCompleteAlpha", L"VCompleteBeta", L"VOther"}) MakeDirs(run_.PathOf(folder));
+  HWND panel = StartShell();
+  ASSERT_TRUE(panel);
+  ASSERT_EQ(SlideTo(panel, 0).back(), 0);
+  HWND box = FirstChildOfClass(panel, L"ComboBox");
+  HWND edit = FirstChildOfClass(box, L"Edit");
+  ASSERT_TRUE(edit);
+  // Text set, the caret at its end, the last character typed.
+  auto type = [&](const std::wstring& text) {
+    const std::wstring head = text.substr(0, text.size() - 1);
+    SendWithTimeout(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(head.c_str()));
+    if (!BringToFront(panel) || !ClickAt(RectOf(edit)) ||
+        !WaitFor([&] {
+          GUITHREADINFO gi{sizeof gi};
+          return GetGUIThreadInfo(GetWindowThreadProcessId(edit, nullptr), &gi) && gi.hwndFocus == edit;
+        }, kLong))
+      return false;
+    return TapKey(VK_END) && TapKey(VkKeyScanW(text.back()) & 0xFF) &&
+           WaitFor([&] { return Lowered(TextOf(edit)) == Lowered(text); }, kLong);
+  };
+  auto historyShown = [&] { return SendWithTimeout(box, CB_GETDROPPEDSTATE).value_or(0) != 0; };
+
+  // A prefix of two folders: both offered above the panel, the history's
+  // list out of the way.
+  ASSERT_TRUE(type(run_.PathOf(L"VComp")));
+  auto offered = [&] { return SendWithTimeout(CompletionList(Pid()), LB_GETCOUNT).value_or(0); };
+  EXPECT_TRUE(WaitFor([&] { return offered() == 2 && OnTop(CompletionList(Pid())) && !historyShown(); }, kLong))
+      << offered() << " offered, on top " << OnTop(CompletionList(Pid())) << ", history shown " << historyShown();
+  SaveScreenshot(L"startpanel_run_completion");
+  // No path: the history's list opens as before.
+  ASSERT_TRUE(type(L"notepad"));
+  EXPECT_TRUE(WaitFor([&] { return historyShown() && !CompletionList(Pid()); }, kLong));
+  TapKey(VK_ESCAPE);
+
+  // Enter while a completion is offered runs what was typed and remembers it.
+  const std::wstring command = ToolsDir() + L"\\appwin";
+  ASSERT_TRUE(type(command));
+  EXPECT_TRUE(WaitFor([&] { return offered() > 0; }, kLong)) << "appwin.exe offered";
+  ASSERT_TRUE(TapKey(VK_RETURN));
+  HWND started = nullptr;
+  EXPECT_TRUE(WaitFor([&] {
+    started = FindTopWindow(TWindowFilter{L"VStandInApp", L"Stand-in application"});
+    return started != nullptr;
+  }, kLong));
+  EXPECT_TRUE(WaitFor([&] { return run_.Ini(L"Run", L"0") == command; }, kLong)) << run_.Ini(L"Run", L"0");
+  EXPECT_EQ(run_.Ini(L"Run", L"1"), L"older command");
+  if (started) {
+    EXPECT_TRUE(SendWithTimeout(started, WM_NULL, 0, 0, kLong).has_value());
+  }
+}
+
 TEST_F(StartPanelSections, HelpOffersTheAboutBoxAndAPluginsMenuReachesThePlugin) {
   ASSERT_TRUE(run_.SeedCopy(JoinPath(ToolsDir(), L"plugins\\recorder.plg"), L"Plugins\\one.plg"));
   ASSERT_TRUE(run_.SeedIni(L"Plugins", L"one.plg", L"1"));

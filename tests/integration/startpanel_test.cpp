@@ -320,6 +320,67 @@ TEST_F(StartPanel, SectionsListTheMergedStartMenusAndGroupsStartTheirShortcuts) 
   }
 }
 
+// A subfolder of a Programs menu is read from disk when it first opens and
+// not again while that menu lasts; the next time the section's menu is made
+// it is read afresh.
+TEST_F(StartPanel, AProgramsSubmenuIsReadOnceWhileItsMenuLasts) {
+  const std::wstring app = ToolPath(L"appwin");
+  const std::wstring board = common_ + L"\\VTest Games\\Board";
+  MakeDirs(board);
+  Link(app, board + L"\\Go.lnk", L"/caption:Go");
+  HWND panel = StartShell();
+  ASSERT_TRUE(panel);
+  ASSERT_EQ(SlideTo(panel, 0).back(), 0);
+  const std::vector<TPanelList> lists = PanelListsOf(panel);
+  ASSERT_EQ(lists.size(), 7u);
+  const int games = IndexOf(lists[0].Lines, L"VTest Games");
+  ASSERT_NE(games, -1);
+  // The all-users entries come first, in the order the file system lists them.
+  const std::vector<std::wstring> common = Listing(common_ + L"\\VTest Games");
+  const int boardAt = IndexOf(common, L"Board"), chessAt = IndexOf(common, L"Chess.lnk");
+  ASSERT_NE(boardAt, -1);
+  const DWORD pid = run_.Process().Pid();
+
+  auto menus = [pid] { return FindTopWindows(TWindowFilter{L"#32768", std::nullopt, false, pid, true}); };
+  auto openGames = [&]() -> HWND {
+    if (!BringToFront(panel) || !ClickAt(PanelEntryRect(lists[0].Handle, games))) return nullptr;
+    return WaitForPopupMenu(pid, kLong);
+  };
+  // Opens Board's submenu from the Games menu; its height in pixels, or 0.
+  auto boardHeight = [&](HWND gamesMenu) {
+    if (!ChooseMenuItem(gamesMenu, boardAt, kLong)) return 0;
+    HWND sub = nullptr;
+    WaitFor(
+        [&] {
+          for (HWND w : menus())
+            if (w != gamesMenu && RectOf(w).bottom - RectOf(w).top >= kEntry) sub = w;
+          return sub != nullptr;
+        },
+        kLong);
+    return sub ? int(RectOf(sub).bottom - RectOf(sub).top) : 0;
+  };
+
+  HWND menu = openGames();
+  ASSERT_TRUE(menu) << "the Games menu";
+  const int once = boardHeight(menu);
+  ASSERT_GT(once, 0) << "Board's submenu";
+  SaveScreenshot(L"startpanel_programs_submenu");
+  // Away from Board (its submenu closes), a shortcut added, back to Board:
+  // the submenu is the one read before.
+  ASSERT_TRUE(MoveMouseTo(MenuItemRect(menu, chessAt)));
+  ASSERT_TRUE(WaitFor([&] { return menus().size() == 1; }, kLong)) << "Board's submenu closed";
+  Link(app, board + L"\\Draughts.lnk", L"/caption:Draughts");
+  EXPECT_EQ(boardHeight(menu), once);
+
+  // The menus closed, the section's menu made again: Board is read afresh.
+  ASSERT_TRUE(TapKey(VK_ESCAPE));
+  ASSERT_TRUE(TapKey(VK_ESCAPE));
+  ASSERT_TRUE(WaitFor([&] { return menus().empty(); }, kLong));
+  menu = openGames();
+  ASSERT_TRUE(menu) << "the Games menu, again";
+  EXPECT_EQ(boardHeight(menu), once + kEntry);
+}
+
 TEST_F(StartPanel, KeysMoveThroughTheSectionsActOnTheSelectedEntryAndEscapeSlidesItOut) {
   HWND panel = StartShell();
   ASSERT_TRUE(panel);

@@ -6,6 +6,7 @@
 
 #include "testbench/Env.h"
 #include "testbench/Files.h"
+#include "testbench/WindowQuery.h"
 #include "trapline/trapline.h"
 
 namespace {
@@ -111,7 +112,11 @@ bool TShellRun::WaitForLog(const std::wstring& text, DWORD timeoutMs) const {
   return WaitFor([&] { return LogHas(text); }, timeoutMs, 20);
 }
 
-bool TShellRun::WaitForFormsMade(DWORD timeoutMs) const { return WaitForLog(L"TTray.Create", timeoutMs); }
+bool TShellRun::WaitForFormsMade(DWORD timeoutMs) const {
+  // The steps that follow the first paint run in one go: once the bar
+  // answers after the tray's line, the start panel is made too.
+  return WaitForLog(L"TTray.Create", timeoutMs) && SendWithTimeout(taskbar_, WM_NULL, 0, 0, timeoutMs).has_value();
+}
 
 bool TShellRun::Flush(DWORD timeoutMs) const {
   auto count = [&] {

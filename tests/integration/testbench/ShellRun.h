@@ -79,8 +79,8 @@ public:
   std::vector<std::wstring> LogLines() const;
   bool LogHas(const std::wstring& text) const; // any line containing text
   bool WaitForLog(const std::wstring& text, DWORD timeoutMs = kDefaultWait) const;
-  // True once every form is made (the skin applied, the bar placed): the
-  // tray's start line follows the bar's first paint. The display change line
+  // True once every form is made (the skin applied, the bar placed, the start
+  // panel made): the tray's start line follows the bar's first paint. The display change line
   // is no such sign: Wine sends a display change to every window when its
   // desktop process starts again, which the start of a stand-in explorer or
   // its end by the shell can make happen before the skin.

@@ -94,7 +94,12 @@ bool ChooseMenuItem(HWND menu, int index, DWORD timeoutMs) {
     ADD_FAILURE() << "the menu closed or has no item " << index;
     return false;
   }
-  // Items begin inside the menu's frame.
-  RECT item{m.left + 4, m.top + 3 + index * kPanelEntry, m.right - 4, m.top + 3 + (index + 1) * kPanelEntry};
+  const RECT item = MenuItemRect(menu, index);
   return MoveMouseTo(item) && ClickAt(item);
+}
+
+RECT MenuItemRect(HWND menu, int index) {
+  const RECT m = RectOf(menu);
+  // Items begin inside the menu's frame.
+  return {m.left + 4, m.top + 3 + index * kPanelEntry, m.right - 4, m.top + 3 + (index + 1) * kPanelEntry};
 }

@@ -40,3 +40,6 @@ HWND WaitForPopupMenu(DWORD pid, DWORD timeoutMs);
 // Clicks the item at position index of an open menu of 19-pixel items; false
 // (and a test failure) when the menu closed or has no such item.
 bool ChooseMenuItem(HWND menu, int index, DWORD timeoutMs);
+// The screen rectangle of the item at position index of an open menu of
+// 19-pixel items.
+RECT MenuItemRect(HWND menu, int index);

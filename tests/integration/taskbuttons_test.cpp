@@ -150,16 +150,23 @@ TEST_F(TaskButtons, ThreeButtonsOnA395PixelBarAre131And131And132Wide) {
   ASSERT_TRUE(WaitForCaptions({L"One", L"Two", L"Three"}));
   // Make the bar 395 px wide by narrowing the taskbar, then have it lay the
   // buttons out again with an event of a code that only re-lays them out.
+  // The width is asked again while the bar is not there yet: the rest of
+  // the taskbar (clock, tray) may still change its own width just after the
+  // windows opened.
   RECT barRect, taskbarRect;
-  GetWindowRect(bar_, &barRect);
-  GetWindowRect(run_.Taskbar(), &taskbarRect);
-  const int width = taskbarRect.right - taskbarRect.left + 395 - (barRect.right - barRect.left);
-  SetWindowPos(run_.Taskbar(), nullptr, 0, 0, width, taskbarRect.bottom - taskbarRect.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  DWORD asked = 0;
   ASSERT_TRUE(WaitFor([&] {
     GetWindowRect(bar_, &barRect);
-    return barRect.right - barRect.left == 395;
-  }));
+    if (barRect.right - barRect.left == 395) return true;
+    if (GetTickCount() - asked >= 500) {
+      GetWindowRect(run_.Taskbar(), &taskbarRect);
+      const int width = taskbarRect.right - taskbarRect.left + 395 - (barRect.right - barRect.left);
+      SetWindowPos(run_.Taskbar(), nullptr, 0, 0, width, taskbarRect.bottom - taskbarRect.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      asked = GetTickCount();
+    }
+    return false;
+  }, 15000));
   Post(run_.Taskbar(), WM_TRAP_SHELLEVENT, WPARAM(first), 3);
   auto widths = [&] {
     std::vector<int> w;

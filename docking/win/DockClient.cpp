@@ -122,9 +122,19 @@ TDockClient* TDockClient::FindByName(const std::wstring& name) {
   return nullptr;
 }
 
-bool TDockClient::Visible() const { return form_.Visible(); }
+bool TDockClient::Visible() const { return form_.Visible() && !hiddenInHost_; }
 bool TDockClient::Showing() const { return form_.Handle() && IsWindowVisible(form_.Handle()); }
-void TDockClient::Hide() { form_.Hide(); }
+void TDockClient::Hide() {
+  ownShowChange_ = true;
+  form_.Hide();
+  ownShowChange_ = false;
+}
+
+void TDockClient::ShowDocked(bool visible) {
+  ownShowChange_ = true;
+  ShowWindow(form_.Handle(), visible ? SW_SHOWNA : SW_HIDE);
+  ownShowChange_ = false;
+}
 TRect TDockClient::Bounds() const { return form_.Bounds(); }
 void TDockClient::SetBounds(const TRect& b) { form_.SetBounds(b.Left, b.Top, b.Width(), b.Height()); }
 int TDockClient::ClientWidth() const { return form_.ClientRect().Width(); }
@@ -138,7 +148,10 @@ void TDockClient::SetFocus() {
   else form_.SetFocus();
 }
 
-void TDockClient::Close() { form_.Close(); }
+void TDockClient::Close() {
+  if (refuseClose_) return;
+  form_.Close();
+}
 
 void TDockClient::ManualDock(IDockSite* site, IDockControl* dropControl, TAlign align) {
   if (auto* host = dynamic_cast<TConjoinDockHost*>(site)) {
@@ -170,6 +183,7 @@ void TDockClient::LeaveHost(TConjoinDockHost* newHost) {
   if (!host_) return;
   TConjoinDockHost* old = host_;
   host_ = nullptr;
+  hiddenInHost_ = false;
   old->ClientLeaving(*this, newHost);
 }
 
@@ -196,8 +210,9 @@ void TDockClient::DockInto(TConjoinDockHost& host, IDockControl* dropForm, TAlig
     SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   }
   host_ = &host;
+  hiddenInHost_ = false;
   host.ClientArrived(*this, dropForm, align);
-  ShowWindow(w, SW_SHOWNA);
+  ShowDocked(true);
   // Its controls were laid out for the other parent: the host and all its
   // windows are drawn again at once.
   RedrawWindow(host.Handle(), nullptr, nullptr,
@@ -240,6 +255,22 @@ void TDockClient::HostGone() {
 // Dragging
 
 bool TDockClient::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kDebugRefuseClose && Application().DebugSwitch()) {
+    refuseClose_ = wp != 0;
+    return true;
+  }
+  if (msg == WM_WINDOWPOSCHANGED && host_ && !ownShowChange_) {
+    // Shown or hidden from outside: the host lays its columns out again.
+    const UINT flags = reinterpret_cast<const WINDOWPOS*>(lp)->flags;
+    if ((flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) && hiddenInHost_ == bool(flags & SWP_SHOWWINDOW)) {
+      hiddenInHost_ = !(flags & SWP_SHOWWINDOW);
+      TDockNotification note{kVisibilityChanged, WPARAM(!hiddenInHost_), 0};
+      if (host_->Handle())
+        SendMessageW(host_->Handle(), kDockNotification, reinterpret_cast<WPARAM>(static_cast<IDockControl*>(this)),
+                     reinterpret_cast<LPARAM>(&note));
+    }
+    return false;
+  }
   if (msg != WM_NCLBUTTONDOWN || wp != HTCAPTION || host_) return false;
   // The caption drags the window for docking; a drop where nothing takes it
   // moves the window there, as the caption's own drag would.

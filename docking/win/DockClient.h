@@ -13,6 +13,17 @@
 class TForm;
 class TConjoinDockHost;
 
+// The notice a docked window sends its site (wParam: the window's
+// IDockControl, lParam: the record), and the inner message of the record for
+// a window shown (WParam 1) or hidden (0).
+constexpr UINT kDockNotification = 0xB042;
+constexpr UINT kVisibilityChanged = 0xB00B;
+struct TDockNotification {
+  UINT ClientMsg;
+  WPARAM WParam;
+  LPARAM LParam;
+};
+
 class TDockClient : public IDockControl {
 public:
   // dockClass names the kind of window; hosts and free windows take drops of
@@ -44,8 +55,13 @@ public:
   // Focuses the control that should have the focus when the form does.
   std::function<void()> OnFocus;
 
+  // Under "/debug" only: wParam 1 makes the window refuse to close (as a
+  // running file operation makes it), 0 lets it close again; for tests.
+  static constexpr UINT kDebugRefuseClose = WM_USER + 62;
+
   // The form's message handler asks this first: a press on the caption of a
-  // free window starts a docking drag. True when handled.
+  // free window starts a docking drag; a docked window shown or hidden by
+  // someone else tells its host. True when handled.
   bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
 
   // Docks into host beside dropForm, or floats as a top-level window with
@@ -97,8 +113,17 @@ private:
   // the taskbar sees it go and come like any window.
   void Reparent(HWND parent, DWORD style, DWORD exStyle);
 
+  // Shows or hides the window docked, without telling the host, which
+  // knows already.
+  void ShowDocked(bool visible);
+
   TForm& form_;
   std::wstring dockClass_;
+  // Hidden inside its host by another program (ShowWindow from outside).
+  bool hiddenInHost_ = false;
+  // Our own show or hide of the docked window is under way.
+  bool ownShowChange_ = false;
+  bool refuseClose_ = false;
   // The form's name, numbered from the second window of a kind on, so that a
   // saved layout names each window once (the form keeps its own name, which
   // the language files use).

@@ -16,6 +16,10 @@ constexpr TColor kHostColor = RGBColor(0, 128, 0); // clGreen
 
 TPoint ClientPoint(LPARAM lp) { return {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}; }
 
+void DebugLine(const std::wstring& text) {
+  if (frmTaskbar && frmTaskbar->Log) frmTaskbar->Log->AddDebug(text);
+}
+
 } // namespace
 
 TConjoinDockHost::TConjoinDockHost() : TForm(L"ConjoinDockHost", L"TConjoinDockHost") {
@@ -177,9 +181,19 @@ void TConjoinDockHost::FormClose(TCloseAction& action) {
 }
 
 void TConjoinDockHost::DeferredClose() {
-  // Each window that closes floats out first, so the next one moves up.
-  const std::size_t n = clients_.size();
-  for (std::size_t i = 0; i < n && !clients_.empty(); ++i) clients_.front()->Close();
+  // Each window of those docked now is asked once, in order: one that
+  // refuses (a file operation running in it) must not keep the others open.
+  // Windows are named by handle, as a closing one frees its dock client.
+  std::vector<HWND> windows;
+  for (TDockClient* c : clients_) windows.push_back(c->Form().Handle());
+  for (HWND w : windows)
+    if (TDockClient* c = TDockClient::FromWindow(w); c && c->Host() == this) c->Close();
+  // Windows that stayed would vanish with the hidden host: it shows again.
+  // With one left, the WM_CLOSE its last leave posted floats it instead.
+  if (clients_.size() >= 2 && !Visible()) {
+    Show();
+    if (Handle()) SetForegroundWindow(Handle());
+  }
 }
 
 // --- Input and painting
@@ -238,6 +252,7 @@ bool TConjoinDockHost::SiteMessageHook(UINT msg, WPARAM wp, LPARAM lp, LRESULT& 
     const bool doubleClick = PeekMessageW(&queued, Handle(), WM_LBUTTONDBLCLK, WM_LBUTTONDBLCLK, PM_NOREMOVE);
     const bool handled = tree_->LeftButtonDown(ClientPoint(lp), doubleClick);
     if (tree_->DragZone()) {
+      DebugLine(L"Splitter drag from " + std::to_wstring(GET_X_LPARAM(lp)) + L"," + std::to_wstring(GET_Y_LPARAM(lp)));
       SetCapture(Handle());
       dragDC_ = std::make_unique<TWindowDC>(Handle(), DCX_CACHE | DCX_CLIPSIBLINGS | DCX_LOCKWINDOWUPDATE);
       DrawSplitterBar();
@@ -249,6 +264,13 @@ bool TConjoinDockHost::SiteMessageHook(UINT msg, WPARAM wp, LPARAM lp, LRESULT& 
   }
   case WM_LBUTTONUP:
     if (tree_->DragZone()) {
+      // The release carries where the button came up: the bar ends there,
+      // whichever moves came before it.
+      if (dragDC_) {
+        DrawSplitterBar();
+        tree_->MoveSplitterDrag(ClientPoint(lp));
+        DrawSplitterBar();
+      }
       EndSplitterDrag();
     } else {
       tree_->LeftButtonUp(ClientPoint(lp));
@@ -257,12 +279,25 @@ bool TConjoinDockHost::SiteMessageHook(UINT msg, WPARAM wp, LPARAM lp, LRESULT& 
   case WM_CAPTURECHANGED:
     // The capture went elsewhere (another program, a menu): the drag ends
     // where the bar is.
-    if (tree_->DragZone() && dragDC_ && reinterpret_cast<HWND>(lp) != Handle()) EndSplitterDrag();
+    if (tree_->DragZone() && dragDC_ && reinterpret_cast<HWND>(lp) != Handle()) {
+      DebugLine(L"Splitter drag lost the capture");
+      EndSplitterDrag();
+    }
     return false;
   case WM_LBUTTONDBLCLK:
     tree_->LeftButtonDoubleClick(ClientPoint(lp));
     result = 0;
     return true;
+  case kDockNotification: {
+    const auto* note = reinterpret_cast<const TDockNotification*>(lp);
+    auto* client = reinterpret_cast<IDockControl*>(wp);
+    if (note && note->ClientMsg == kVisibilityChanged && client && client->HostDockSite() == this) {
+      tree_->ClientVisibilityChanged(client, LOWORD(note->WParam) != 0);
+      tree_->RefitToSite(false);
+      RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+    return false;
+  }
   default:
     return false;
   }
@@ -283,6 +318,8 @@ void TConjoinDockHost::EndSplitterDrag() {
     DrawSplitterBar(); // erases it
     dragDC_.reset();
   }
+  const TRect bar = tree_->SplitterBarRect();
+  DebugLine(L"Splitter drag ends with the bar at " + std::to_wstring(bar.Left) + L"," + std::to_wstring(bar.Top));
   tree_->EndSplitterDrag();
   RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }

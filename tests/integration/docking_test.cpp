@@ -174,6 +174,23 @@ protected:
     return p.empty() ? nullptr : p[0];
   }
 
+  // What the press met, for a failure's message.
+  static std::wstring PressState(POINT at, DWORD thread) {
+    auto name = [](HWND w) {
+      if (!w) return std::wstring(L"none");
+      const TWindowInfo i = DescribeWindow(w);
+      return i.ClassName + L" \"" + i.Caption + L"\" " + Describe(i.Rect) + L" thread " + std::to_wstring(i.Tid);
+    };
+    GUITHREADINFO g{sizeof(g)};
+    GetGUIThreadInfo(thread, &g);
+    GUITHREADINFO fg{sizeof(fg)};
+    GetGUIThreadInfo(0, &fg);
+    return L"under the press: " + name(WindowFromPoint(at)) + L"; foreground: " + name(GetForegroundWindow()) +
+           L"; pressed thread " + std::to_wstring(thread) + L": active " + name(g.hwndActive) + L", flags " +
+           std::to_wstring(g.flags) + L"; foreground thread's capture " + name(fg.hwndCapture) + L", flags " +
+           std::to_wstring(fg.flags);
+  }
+
   // Presses at from, moves past the drag threshold and on to `to`; when a
   // preview is expected, waits until it shows that rectangle; releases.
   void Drag(POINT from, POINT to, const RECT* preview = nullptr) {
@@ -186,7 +203,7 @@ protected:
     EXPECT_TRUE(WaitFor([&] {
       GUITHREADINFO g{sizeof(g)};
       return GetGUIThreadInfo(thread, &g) && g.hwndCapture;
-    }, 10000)) << "the press took no capture";
+    }, 10000)) << "the press took no capture; " << PressState(from, thread);
     Mouse({from.x + 12, from.y + 12});
     Mouse({(from.x + to.x) / 2, (from.y + to.y) / 2});
     Mouse(to);
@@ -341,6 +358,68 @@ TEST_F(DockingTest, ClosingAHostOfThreeClosesAllThree) {
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(a) && !IsWindow(b) && !IsWindow(c) && !IsWindow(host); }, 10000));
 }
 
+TEST_F(DockingTest, ClosingAHostAsksEachWindowOnceAndShowsItAgainWithTheWindowsThatStayed) {
+  HWND a = Open(L"a", 60, 60);
+  HWND b = Open(L"b", 300, 200);
+  HWND c = Open(L"c", 400, 300);
+  ASSERT_TRUE(a && b && c);
+  HWND host = DockPair(a, b, false);
+  ASSERT_TRUE(host);
+  DropOnRightHalf(b, c);
+  ASSERT_TRUE(WaitDocked(host, 3));
+  // The first two windows refuse to close, as a running file operation
+  // makes them; the third one closes.
+  for (HWND w : {a, b}) {
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(w, WM_USER + 62, 1, 0, SMTO_ABORTIFHUNG, 5000, &answer));
+  }
+  PostMessageW(host, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(c); }, 10000)) << "the window after those that refused was not closed";
+  // The host with the two that stayed is on screen again, with its button.
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(host) && Docked(host) == std::vector<HWND>{a, b}; }, 10000));
+  EXPECT_TRUE(WaitForButtons(0, 1));
+  Shot(L"stayed");
+
+  // Now only the first refuses: the second closes and the first floats free.
+  DWORD_PTR answer = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(b, WM_USER + 62, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
+  PostMessageW(host, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(b) && !IsWindow(host); }, 10000));
+  EXPECT_TRUE(WaitFor([&] { return GetParent(a) == nullptr && IsWindowVisible(a); }, 10000));
+  EXPECT_TRUE(WaitForButtons(1, 0));
+}
+
+TEST_F(DockingTest, AWindowHiddenByAnotherProgramLeavesNoGapAndComesBackAsAColumn) {
+  HWND a = Open(L"a", 60, 60);
+  HWND b = Open(L"b", 300, 200);
+  HWND c = Open(L"c", 400, 300);
+  ASSERT_TRUE(a && b && c);
+  HWND host = DockPair(a, b, false);
+  ASSERT_TRUE(host);
+  DropOnRightHalf(b, c);
+  ASSERT_TRUE(WaitDocked(host, 3));
+  std::vector<RECT> before;
+  for (HWND w : {a, b, c}) before.push_back(RectOf(w));
+  const RECT hc = ClientOnScreen(host);
+
+  // Another program hides the middle window: the two others fill the host.
+  ShowWindow(b, SW_HIDE);
+  EXPECT_TRUE(WaitFor([&] {
+    return !IsWindowVisible(b) && RectOf(a).left == hc.left && RectOf(c).left == RectOf(a).right + kSplitter &&
+           RectOf(c).right == hc.right;
+  }, 10000)) << Describe(RectOf(a)) << " " << Describe(RectOf(c)) << " in " << Describe(hc);
+  EXPECT_EQ(Docked(host), (std::vector<HWND>{a, c}));
+  Shot(L"hidden");
+
+  // Shown again: three columns, as they were.
+  ShowWindow(b, SW_SHOWNA);
+  EXPECT_TRUE(WaitFor([&] {
+    return SameRect(RectOf(a), before[0]) && SameRect(RectOf(b), before[1]) && SameRect(RectOf(c), before[2]);
+  }, 10000)) << Describe(RectOf(a)) << " " << Describe(RectOf(b)) << " " << Describe(RectOf(c));
+  EXPECT_EQ(Docked(host), (std::vector<HWND>{a, b, c}));
+  Shot(L"shown");
+}
+
 TEST_F(DockingTest, GrabberClickFocusesItsCloseBoxClosesAndADoubleClickFloats) {
   HWND a = Open(L"a", 100, 80);
   HWND b = Open(L"b", 300, 200);
@@ -455,7 +534,7 @@ TEST_F(DockingTest, ALayoutOfThreeSavedAndLoadedAgainGivesTheSameRectangles) {
 // Off until found: under load the second drag's press on the other
 // program's caption now and then takes no capture within 10 s (the window
 // is on top and active), and the move loop then sees only part of the drag.
-TEST_F(DockingTest, DISABLED_AWindowOfAnotherKindIsRefusedByAFreeFileManagerAndByAHost) {
+TEST_F(DockingTest, AWindowOfAnotherKindIsRefusedByAFreeFileManagerAndByAHost) {
   HWND a = Open(L"a", 100, 80);
   HWND b = Open(L"b", 300, 200);
   HWND single = Open(L"single", 420, 330);

@@ -376,7 +376,11 @@ TEST_F(DockingTest, ClosingAHostAsksEachWindowOnceAndShowsItAgainWithTheWindowsT
   PostMessageW(host, WM_CLOSE, 0, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(c); }, 10000)) << "the window after those that refused was not closed";
   // The host with the two that stayed is on screen again, with its button.
-  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(host) && Docked(host) == std::vector<HWND>{a, b}; }, 10000));
+  const RECT hc = ClientOnScreen(host);
+  EXPECT_TRUE(WaitFor([&] {
+    return IsWindowVisible(host) && Docked(host) == std::vector<HWND>{a, b} && RectOf(a).left == hc.left &&
+           RectOf(b).left == RectOf(a).right + kSplitter && RectOf(b).right == hc.right;
+  }, 10000)) << Describe(RectOf(a)) << " " << Describe(RectOf(b)) << " in " << Describe(hc);
   EXPECT_TRUE(WaitForButtons(0, 1));
   Shot(L"stayed");
 

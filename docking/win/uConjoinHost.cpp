@@ -192,7 +192,9 @@ void TConjoinDockHost::DeferredClose() {
   // With one left, the WM_CLOSE its last leave posted floats it instead.
   if (clients_.size() >= 2 && !Visible()) {
     Show();
-    // What it showed before it was hidden is stale: drawn again at once.
+    // In front, where the user closed it; what it showed before it was
+    // hidden is stale: drawn again at once.
+    SetForegroundWindow(Handle());
     RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   }
 }

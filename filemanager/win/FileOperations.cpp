@@ -34,6 +34,8 @@ int RunPumped(TFileOp& op) {
   op.Op.pTo = op.To.empty() ? nullptr : op.To.c_str();
   ++g_running;
   const bool wasEnabled = op.Op.hwnd && IsWindowEnabled(op.Op.hwnd);
+  // Disabling the window takes the focus from it; it gets it back afterwards.
+  const HWND focus = GetFocus();
   if (wasEnabled) EnableWindow(op.Op.hwnd, FALSE);
   TKernelHandle thread(CreateThread(nullptr, 0, FileOpThread, &op, 0, nullptr));
   if (!thread) {
@@ -52,7 +54,12 @@ int RunPumped(TFileOp& op) {
     }
     if (quit) PostQuitMessage(exitCode); // for the main loop, once the operation has ended
   }
-  if (wasEnabled) EnableWindow(op.Op.hwnd, TRUE);
+  if (wasEnabled) {
+    EnableWindow(op.Op.hwnd, TRUE);
+    // Unless the user went on to another window meanwhile.
+    if (focus && IsWindow(focus) && !GetFocus() && GetForegroundWindow() == GetAncestor(focus, GA_ROOT))
+      SetFocus(focus);
+  }
   --g_running;
   return op.Result;
 }

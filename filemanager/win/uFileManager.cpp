@@ -198,9 +198,16 @@ void TfrmFileManager::OpenPath(const std::wstring& path) {
   BrowseTo(pidl.get());
 }
 
-void TfrmFileManager::BrowseTo(const void* pidl) {
+void TfrmFileManager::BrowseTo(const void* pidl, bool refresh) {
   TComPtr<IShellFolder> folder = BindToFolder(*desktop_.get(), pidl); // nothing changes when it fails
   TIdList target = CopyIdList(pidl); // pidl may be the current one, released below
+  // Focusing a window in the background activates it: one whose folder
+  // changed (a copy into it from the docked neighbour) would come forward
+  // and take the keys from the window the user works in.
+  const auto focusList = [&] {
+    HWND focus = GetFocus();
+    if (!refresh || (focus && (focus == Handle() || IsChild(Handle(), focus)))) lvFiles.SetFocus();
+  };
   {
     TRedrawGuard hold(lvFiles);
     try {
@@ -222,11 +229,11 @@ void TfrmFileManager::BrowseTo(const void* pidl) {
       TIniFile ini = OpenConfig();
       AddToRecentList(ini, L"Recent", currentPath_);
     } catch (...) {
-      lvFiles.SetFocus();
+      focusList();
       throw;
     }
   }
-  lvFiles.SetFocus();
+  focusList();
 }
 
 void TfrmFileManager::FillItemList(std::shared_ptr<IFileListFolder> folder, bool unsorted) {
@@ -295,7 +302,7 @@ void TfrmFileManager::WMFolderChanged() {
   }
   refreshPending_ = false;
   const int previous = lvFiles.ItemIndex();
-  BrowseTo(currentPidl_.get());
+  BrowseTo(currentPidl_.get(), true);
   lvFiles.SetItemIndex(KeptSelection(previous, int(list_.Count())));
   if (newFolderPending_) {
     newFolderPending_ = false;

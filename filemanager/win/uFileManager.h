@@ -36,7 +36,9 @@ public:
 
   // Navigation.
   void OpenPath(const std::wstring& path);
-  void BrowseTo(const void* pidl);
+  // refresh: the folder read again after a change, which moves the focus to
+  // the list only when the focus is in this window already.
+  void BrowseTo(const void* pidl, bool refresh = false);
   void btnBackClick();
   void lvFilesDblClick();
 

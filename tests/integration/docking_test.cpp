@@ -590,17 +590,22 @@ TEST_F(DockingTest, F5CopiesAndF6MovesIntoTheDockedNeighboursFolder) {
   HWND b = Open(L"dst", 300, 200);
   HWND c = Open(L"c", 500, 300);
   ASSERT_TRUE(a && b && c);
-  ASSERT_TRUE(WriteBytes(JoinPath(root_, L"src\\note.txt"), "hello"));
-  ASSERT_TRUE(WriteBytes(JoinPath(root_, L"src\\move.txt"), "moved"));
-  HWND host = DockPair(a, b, false);
-  ASSERT_TRUE(host);
-  EXPECT_TRUE(WaitForButtons(1, 1));
   TRemoteListView list(FindChildOfClass(a, L"SysListView32"));
   TRemoteListView other(FindChildOfClass(b, L"SysListView32"));
   auto shows = [](const TRemoteListView& l, const wchar_t* name) {
     auto c = l.Captions();
     return std::find(c.begin(), c.end(), name) != c.end();
   };
+  ASSERT_TRUE(BringToFront(c, 10000));
+  ASSERT_TRUE(WriteBytes(JoinPath(root_, L"src\\note.txt"), "hello"));
+  ASSERT_TRUE(WriteBytes(JoinPath(root_, L"src\\move.txt"), "moved"));
+  // A window in the background reads its changed folder and stays there.
+  ASSERT_TRUE(WaitFor([&] { return shows(list, L"note") && shows(list, L"move"); }, 10000));
+  SendWithTimeout(a, WM_NULL);
+  EXPECT_EQ(GetForegroundWindow(), c);
+  HWND host = DockPair(a, b, false);
+  ASSERT_TRUE(host);
+  EXPECT_TRUE(WaitForButtons(1, 1));
   auto exists = [&](const wchar_t* path) {
     return GetFileAttributesW(JoinPath(root_, path).c_str()) != INVALID_FILE_ATTRIBUTES;
   };
@@ -620,8 +625,12 @@ TEST_F(DockingTest, F5CopiesAndF6MovesIntoTheDockedNeighboursFolder) {
   press(L"note", VK_F5);
   EXPECT_TRUE(WaitFor([&] { return exists(L"dst\\note.txt"); }, 10000));
   EXPECT_TRUE(exists(L"src\\note.txt"));
-  // The other window follows: its list shows the copy.
+  // The other window follows: its list shows the copy; the keys stay here.
   EXPECT_TRUE(WaitFor([&] { return shows(other, L"note"); }, 10000));
+  SendWithTimeout(b, WM_NULL);
+  GUITHREADINFO gti{sizeof(gti)};
+  EXPECT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(host, nullptr), &gti) &&
+              gti.hwndFocus == FindChildOfClass(a, L"SysListView32"));
 
   press(L"move", VK_F6);
   EXPECT_TRUE(WaitFor([&] { return exists(L"dst\\move.txt") && !exists(L"src\\move.txt"); }, 10000));

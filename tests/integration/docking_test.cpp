@@ -535,9 +535,8 @@ TEST_F(DockingTest, ALayoutOfThreeSavedAndLoadedAgainGivesTheSameRectangles) {
   EXPECT_EQ(Docked(host), order);
 }
 
-// Off until found: under load the second drag's press on the other
-// program's caption now and then takes no capture within 10 s (the window
-// is on top and active), and the move loop then sees only part of the drag.
+// A window of another program dragged by its caption over a free file
+// manager and over a host: no preview, nothing docks, it stays free.
 TEST_F(DockingTest, AWindowOfAnotherKindIsRefusedByAFreeFileManagerAndByAHost) {
   HWND a = Open(L"a", 100, 80);
   HWND b = Open(L"b", 300, 200);
@@ -545,9 +544,23 @@ TEST_F(DockingTest, AWindowOfAnotherKindIsRefusedByAFreeFileManagerAndByAHost) {
   ASSERT_TRUE(a && b && single);
   HWND host = DockPair(a, b, false);
   ASSERT_TRUE(host);
-  TProcess& app = run_.StartTool(L"appwin", L"\"/caption:Another kind\"");
-  HWND stranger = app.WaitForWindow(L"VStandInApp");
+  // A window of another program (this one's, on a thread of its own) that
+  // notes what its caption drag goes through.
+  TTestWindowOptions options;
+  options.Caption = L"Another kind";
+  options.ShowCmd = SW_SHOWNORMAL;
+  TTestWindow app(options);
+  HWND stranger = app.Handle();
   ASSERT_TRUE(stranger);
+  for (UINT m : {WM_MOUSEACTIVATE, WM_ACTIVATE, WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK, WM_SYSCOMMAND, WM_ENTERSIZEMOVE,
+                 WM_EXITSIZEMOVE, WM_CAPTURECHANGED, WM_LBUTTONUP, WM_CANCELMODE})
+    app.Record(m);
+  auto journal = [&] {
+    std::wstring out;
+    for (const TRecordedMessage& m : app.Recorded())
+      out += L" " + std::to_wstring(m.Msg) + L"(" + std::to_wstring(m.W) + L")";
+    return out;
+  };
   auto dockDrags = [&] {
     auto lines = run_.LogLines();
     return std::count_if(lines.begin(), lines.end(), [](const std::wstring& l) { return l.find(L"Dock drag") != l.npos; });
@@ -564,14 +577,34 @@ TEST_F(DockingTest, AWindowOfAnotherKindIsRefusedByAFreeFileManagerAndByAHost) {
     // would dock.
     const RECT c = ClientOnScreen(target);
     const POINT at{c.left + 3 * Width(c) / 4, (c.top + c.bottom) / 2};
-    PutAbove(stranger, target, at);
+    // The target raised without being activated: the platform's move loop
+    // ends (WM_CANCELMODE) when the input focus moves to another program's
+    // window while it runs, and an activation of the shell's window asked
+    // for just before the test's own could reach the display after it.
+    ASSERT_TRUE(WaitFor([&] {
+      SetWindowPos(target, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      BringToFront(stranger, 1000);
+      SendWithTimeout(target, WM_NULL);
+      SendWithTimeout(stranger, WM_NULL);
+      return TopmostAt(CaptionPoint(stranger), nullptr) == stranger && TopmostAt(at, stranger) == target;
+    }, 15000));
     const POINT from = CaptionPoint(stranger);
     const RECT before = RectOf(stranger);
-    Drag(from, at);
-    // The platform's own move takes it there: the drop is over once it has.
-    EXPECT_TRUE(WaitFor([&] {
-      return RectOf(stranger).left == before.left + at.x - from.x && RectOf(stranger).top == before.top + at.y - from.y;
-    }, 10000)) << Describe(RectOf(stranger));
+    app.ClearRecorded();
+    // The platform's own move loop drags it: the press is taken once the
+    // loop has begun, the drop is over once it has ended.
+    Mouse(from);
+    Mouse(from, MOUSEEVENTF_LEFTDOWN);
+    EXPECT_TRUE(app.WaitForMessage(WM_ENTERSIZEMOVE, 10000)) << "the press began no move; the window had:" << journal();
+    Mouse({from.x + 12, from.y + 12});
+    Mouse({(from.x + at.x) / 2, (from.y + at.y) / 2});
+    Mouse(at);
+    // Over the target with the button down: the shell shows no preview.
+    SendWithTimeout(run_.Taskbar(), WM_NULL);
+    EXPECT_EQ(Preview(), nullptr);
+    Mouse(at, MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(app.WaitForMessage(WM_EXITSIZEMOVE, 10000)) << "the move did not end; the window had:" << journal();
+    EXPECT_NE(RectOf(stranger).left, before.left) << "the window was not dragged; the window had:" << journal();
     SendWithTimeout(run_.Taskbar(), WM_NULL);
     EXPECT_EQ(Host(), host);
     EXPECT_EQ(Docked(host), (std::vector<HWND>{a, b}));

@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
   std::printf("one-window program: %7.0f ms to its window, %5.1f MB working set after 5 s\n", t1, m1);
   std::printf("v_shell.exe:        %7.0f ms to its taskbar, %5.1f MB working set after 5 s\n", t, m);
   if (otherRun)
-    std::printf("the other v_shell.exe: %7.0f ms to its taskbar, %5.1f MB working set after 5 s (ratios %.2f x, %.2f x)\n",
+    std::printf("the other v_shell.exe: %7.0f ms to its taskbar, %5.1f MB working set after 5 s"
+                " (ratios %.2f x, %.2f x)\n",
                 Median(otherMs), Median(otherMb), Median(otherMs) / t1, Median(otherMb) / m1);
   std::printf("medians of %d rounds\n", rounds);
   std::printf("ratios: time %.2f x, memory %.2f x (goals: at most 1.5 x and 1.3 x)\n", t / t1, m / m1);

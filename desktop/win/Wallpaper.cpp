@@ -143,11 +143,13 @@ TBitmap NewDib(int width, int height, int bitsPerPixel, void** bits, const std::
 void ReadAt(HANDLE file, std::uint64_t offset, std::uint8_t* to, std::size_t size, const std::wstring& path) {
   LARGE_INTEGER at;
   at.QuadPart = LONGLONG(offset);
-  if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) Fail(L"Cannot read the picture", path, HRESULT_FROM_WIN32(GetLastError()));
+  if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN))
+    Fail(L"Cannot read the picture", path, HRESULT_FROM_WIN32(GetLastError()));
   while (size > 0) {
     DWORD got = 0;
     const DWORD want = DWORD(std::min<std::size_t>(size, 1u << 24));
-    if (!ReadFile(file, to, want, &got, nullptr)) Fail(L"Cannot read the picture", path, HRESULT_FROM_WIN32(GetLastError()));
+    if (!ReadFile(file, to, want, &got, nullptr))
+      Fail(L"Cannot read the picture", path, HRESULT_FROM_WIN32(GetLastError()));
     if (got == 0) Fail(L"Cannot read the picture", path, E_FAIL); // the file became shorter
     to += got;
     size -= got;

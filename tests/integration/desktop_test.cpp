@@ -267,14 +267,16 @@ TEST_F(Desktop, BitmapWallpapersOfEveryRowOrderAndSizeShowTheRightWayUp) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TShellRun run(CurrentTestName() + L"." + c.what);
-    ASSERT_TRUE(run.SeedBytes(L"wallpaper\\wallpaper.bmp", BitmapFileBytes(c.width, c.height, c.bits, c.topDown, edge, top, bottom)));
+    ASSERT_TRUE(run.SeedBytes(L"wallpaper\\wallpaper.bmp",
+                              BitmapFileBytes(c.width, c.height, c.bits, c.topDown, edge, top, bottom)));
     ASSERT_TRUE(Start(run));
     // Away from the tiles, the calendar and the taskbar; clear of the seams.
     // The thin edge shows whether rows keep their order within what is read
     // at a time, the halves whether the whole picture does.
     EXPECT_TRUE(WaitFor([&] { return Near(ScreenPixel(w / 2, 2), edge); })) << Hex(ScreenPixel(w / 2, 2));
     EXPECT_TRUE(WaitFor([&] { return Near(ScreenPixel(w / 2, h / 5), top); })) << Hex(ScreenPixel(w / 2, h / 5));
-    EXPECT_TRUE(WaitFor([&] { return Near(ScreenPixel(w / 2, h * 3 / 4), bottom); })) << Hex(ScreenPixel(w / 2, h * 3 / 4));
+    EXPECT_TRUE(WaitFor([&] { return Near(ScreenPixel(w / 2, h * 3 / 4), bottom); }))
+        << Hex(ScreenPixel(w / 2, h * 3 / 4));
     if (c.width == w && !c.topDown) SaveScreenshot();
     EXPECT_TRUE(run.Stop());
   }

@@ -3,7 +3,9 @@
 // five seconds later. Both are printed as ratios to the one-window program
 // (the median of a few rounds each, taken alternately in one run). A third
 // start has a 1920 x 1080 wallpaper and 100 desktop shortcuts; its working
-// set is printed as a ratio to the plain shell's.
+// set is printed as a ratio to the plain shell's. A second v_shell.exe given
+// as the second argument (an earlier build, say) is started the same way in
+// every round, for a before-and-after in one run.
 #include <windows.h>
 #include <psapi.h>
 
@@ -11,7 +13,9 @@
 #include <cstdlib>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
+#include "base/Text.h"
 #include "testbench/Bench.h"
 
 namespace {
@@ -53,8 +57,9 @@ double Median(std::vector<double> v) {
 
 } // namespace
 
-// Argument: the number of rounds (default 5); the machine's load varies from
-// one round to the next, the medians less so.
+// Arguments: the number of rounds (default 5; the machine's load varies from
+// one round to the next, the medians less so) and optionally another
+// v_shell.exe to measure beside this build's.
 int main(int argc, char** argv) {
   // As the session's shell: an anchor window of ours, no explorer.exe.
   TShellRun run(L"bench_startup");
@@ -70,12 +75,22 @@ int main(int argc, char** argv) {
   if (!MakeJpeg(loadedRun.PathOf(L"wallpaper\\wallpaper.jpg"), 1920, 1080, RGB(30, 60, 90))) return 1;
   for (int i = 0; i < 100; ++i)
     MakeShortcut(loadedRun.PathOf(L"Links\\Desktop\\En\\Program " + std::to_wstring(i) + L".lnk"), ToolPath(L"marker"));
+  // The other build runs in a data folder of its own, as this build's.
+  std::unique_ptr<TShellRun> otherRun;
+  if (argc > 2) {
+    otherRun = std::make_unique<TShellRun>(L"bench_startup_other");
+    const std::wstring other = WideFromUtf8(argv[2]);
+    if (!CopyFileW(other.c_str(), otherRun->ExePath().c_str(), FALSE)) {
+      std::printf("%s could not be copied\n", argv[2]);
+      return 1;
+    }
+  }
   auto endShell = [](TProcess& p, HWND w) {
     Post(w, WM_QUERYENDSESSION, 1, 0);
     if (!p.WaitExit(10000)) p.Kill();
   };
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  std::vector<double> shellMs, shellMb, oneMs, oneMb, loadedMs, loadedMb;
+  std::vector<double> shellMs, shellMb, oneMs, oneMb, loadedMs, loadedMb, otherMs, otherMb;
   for (int i = 0; i < rounds; ++i) {
     auto one = Measure(ToolPath(L"appwin"), L"/caption:One window", ToolsDir(), L"VStandInApp",
                        [](TProcess& p, HWND w) {
@@ -83,6 +98,15 @@ int main(int argc, char** argv) {
                          if (!p.WaitExit(5000)) p.Kill();
                        });
     auto shell = Measure(run.ExePath(), L"", run.Dir(), TShellRun::kTaskbarClass, endShell);
+    if (otherRun) {
+      auto other = Measure(otherRun->ExePath(), L"", otherRun->Dir(), TShellRun::kTaskbarClass, endShell);
+      if (!other) {
+        std::printf("the other v_shell.exe did not show its taskbar\n");
+        return 1;
+      }
+      otherMs.push_back(other->Millis);
+      otherMb.push_back(other->Megabytes);
+    }
     // Each start rewrites the bitmap from the JPEG, as a first start would.
     DeleteFileW(loadedRun.PathOf(L"wallpaper\\wallpaper.bmp").c_str());
     auto loaded = Measure(loadedRun.ExePath(), L"", loadedRun.Dir(), TShellRun::kTaskbarClass, endShell);
@@ -100,6 +124,10 @@ int main(int argc, char** argv) {
   const double t1 = Median(oneMs), t = Median(shellMs), m1 = Median(oneMb), m = Median(shellMb);
   std::printf("one-window program: %7.0f ms to its window, %5.1f MB working set after 5 s\n", t1, m1);
   std::printf("v_shell.exe:        %7.0f ms to its taskbar, %5.1f MB working set after 5 s\n", t, m);
+  if (otherRun)
+    std::printf("the other v_shell.exe: %7.0f ms to its taskbar, %5.1f MB working set after 5 s"
+                " (ratios %.2f x, %.2f x)\n",
+                Median(otherMs), Median(otherMb), Median(otherMs) / t1, Median(otherMb) / m1);
   std::printf("medians of %d rounds\n", rounds);
   std::printf("ratios: time %.2f x, memory %.2f x (goals: at most 1.5 x and 1.3 x)\n", t / t1, m / m1);
   const double tl = Median(loadedMs), ml = Median(loadedMb);

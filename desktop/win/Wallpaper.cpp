@@ -2,9 +2,12 @@
 
 #include <wincodec.h>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "base/Text.h"
+#include "desktop/BitmapFile.h"
 #include "desktop/JpegScanner.h"
 #include "desktop/PictureScaler.h"
 
@@ -123,6 +126,82 @@ void ForStrips(IWICBitmapSource& source, UINT width, UINT height, UINT bytesPerP
   }
 }
 
+// A DIB section; a negative height makes it top-down.
+TBitmap NewDib(int width, int height, int bitsPerPixel, void** bits, const std::wstring& path) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = WORD(bitsPerPixel);
+  bi.bmiHeader.biCompression = BI_RGB;
+  TBitmap bitmap(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, bits, nullptr, 0));
+  if (!bitmap) Fail(L"Cannot make a bitmap for", path, HRESULT_FROM_WIN32(GetLastError()));
+  return bitmap;
+}
+
+void ReadAt(HANDLE file, std::uint64_t offset, std::uint8_t* to, std::size_t size, const std::wstring& path) {
+  LARGE_INTEGER at;
+  at.QuadPart = LONGLONG(offset);
+  if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN))
+    Fail(L"Cannot read the picture", path, HRESULT_FROM_WIN32(GetLastError()));
+  while (size > 0) {
+    DWORD got = 0;
+    const DWORD want = DWORD(std::min<std::size_t>(size, 1u << 24));
+    if (!ReadFile(file, to, want, &got, nullptr))
+      Fail(L"Cannot read the picture", path, HRESULT_FROM_WIN32(GetLastError()));
+    if (got == 0) Fail(L"Cannot read the picture", path, E_FAIL); // the file became shorter
+    to += got;
+    size -= got;
+  }
+}
+
+// A plain bitmap file (the kind the shell writes) read without the imaging
+// component, which costs the process about a megabyte to load. Its rows are
+// copied (at the target's size) or stream through the scaler into a 32-bit
+// bitmap: the window's own format, as a bitmap of fewer bits costs a
+// screen-sized conversion buffer at every paint. Empty for any other file,
+// which the imaging component then reads or rejects.
+std::optional<TBitmap> LoadPlainBitmap(const std::wstring& path, int width, int height) {
+  TFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  LARGE_INTEGER fileSize{};
+  if (!file || !GetFileSizeEx(file.get(), &fileSize)) return std::nullopt;
+  std::uint8_t header[kBitmapHeaderBytes];
+  DWORD got = 0;
+  if (!ReadFile(file.get(), header, sizeof header, &got, nullptr)) return std::nullopt;
+  const std::optional<TPlainBitmap> b =
+      ReadPlainBitmapHeader(header, got, std::uint64_t(fileSize.QuadPart), kMaxPicturePixels);
+  if (!b) return std::nullopt;
+  void* bits = nullptr;
+  TBitmap bitmap = NewDib(width, -height, 32, &bits, path);
+  auto* target = static_cast<std::uint8_t*>(bits);
+  const bool sameSize = b->Width == width && b->Height == height;
+  std::optional<TPictureScaler> scaler;
+  if (!sameSize) scaler.emplace(b->Width, b->Height, width, height, target);
+  const std::size_t stride = b->Stride(), rowBytes = std::size_t(b->Width) * 4;
+  std::vector<std::uint8_t> strip(stride * kStripRows), row(rowBytes);
+  for (int y = 0; y < b->Height; y += int(kStripRows)) {
+    const int n = std::min(int(kStripRows), b->Height - y);
+    // The picture's rows y to y + n - 1, wherever the file keeps them.
+    const int first = b->BottomUp ? b->Height - y - n : y;
+    ReadAt(file.get(), b->PixelOffset + std::uint64_t(first) * stride, strip.data(), stride * std::size_t(n), path);
+    for (int i = 0; i < n; ++i) {
+      const std::uint8_t* source = &strip[std::size_t(b->BottomUp ? n - 1 - i : i) * stride];
+      std::uint8_t* out = sameSize ? target + std::size_t(y + i) * rowBytes : row.data();
+      if (b->BitsPerPixel == 32) {
+        std::copy(source, source + rowBytes, out);
+      } else {
+        for (int x = 0; x < b->Width; ++x, out += 4, source += 3)
+          out[0] = source[0], out[1] = source[1], out[2] = source[2], out[3] = 0;
+      }
+      if (scaler) scaler->AddRows(row.data(), rowBytes, 1);
+    }
+  }
+  GdiFlush();
+  return bitmap;
+}
+
 } // namespace
 
 EPictureError::EPictureError(const std::wstring& message) : std::runtime_error(Utf8FromWide(message)) {}
@@ -176,21 +255,14 @@ void ConvertJpegToBitmap(const std::wstring& jpgPath, const std::wstring& bmpPat
 }
 
 TBitmap LoadScaledPicture(const std::wstring& path, int width, int height) {
+  if (std::optional<TBitmap> plain = LoadPlainBitmap(path, width, height)) return std::move(*plain);
   TComScope com;
   TComPtr<IWICImagingFactory> factory = Factory(path);
   UINT w = 0, h = 0;
   TComPtr<IWICBitmapSource> source = OpenPicture(*factory.get(), path, GUID_WICPixelFormat32bppBGR, w, h);
 
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  TBitmap bitmap(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!bitmap) Fail(L"Cannot make a bitmap for", path, HRESULT_FROM_WIN32(GetLastError()));
+  TBitmap bitmap = NewDib(width, -height, 32, &bits, path);
   TPictureScaler scaler(int(w), int(h), width, height, static_cast<std::uint8_t*>(bits));
   ForStrips(*source.get(), w, h, 4, path,
             [&](BYTE* rows, UINT stride, UINT n) { scaler.AddRows(rows, stride, int(n)); });

@@ -1,8 +1,9 @@
 #pragma once
-// Wallpaper files through the platform's imaging component (WIC): a JPEG
-// turned into a bitmap file of the same size, and a picture file scaled once
-// to the screen. Neither ever holds the full-size picture in a bitmap of
-// ours: rows stream from the decoder in strips.
+// Wallpaper files: a JPEG turned into a bitmap file of the same size through
+// the platform's imaging component (WIC), and a picture file scaled once to
+// the screen (a plain bitmap file read directly, anything else through WIC).
+// Neither ever holds a picture larger than the screen in a bitmap of ours:
+// rows stream from the file or the decoder in strips.
 #include <windows.h>
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 #include <winnetwk.h>
 
+#include "base/win/SystemLibrary.h"
 #include "startpanel/FilesSection.h"
 
 namespace {
@@ -20,7 +21,9 @@ std::optional<std::wstring> NetworkName(wchar_t letter) {
   wchar_t local[3] = {wchar_t(towupper(letter)), L':', 0};
   wchar_t remote[261];
   DWORD size = 261;
-  if (WNetGetConnectionW(local, remote, &size) != NO_ERROR) return std::nullopt;
+  // The network library only for a network drive, not with every start.
+  static const auto connection = SystemFunction<decltype(&WNetGetConnectionW)>(L"mpr.dll", "WNetGetConnectionW");
+  if (!connection || connection(local, remote, &size) != NO_ERROR) return std::nullopt;
   return remote;
 }
 

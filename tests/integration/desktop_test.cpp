@@ -11,6 +11,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -220,6 +221,65 @@ TEST_F(Desktop, WallpaperBitmapIsMadeFromTheJpegOnceAndShownStretched) {
   ASSERT_TRUE(Start(*second_));
   EXPECT_TRUE(WaitFor([] { return Near(ScreenPixel(300, 200), RGB(200, 40, 40)); })) << Hex(ScreenPixel(300, 200));
   EXPECT_EQ(BitmapFileSize(second_->PathOf(L"wallpaper\\wallpaper.bmp")), std::make_pair(640, 400));
+}
+
+// A bitmap file as other programs write it: uncompressed, its first 8 rows
+// in colour edge, the rest of the top half in top, the bottom half in
+// bottom; bottom-up unless topDown.
+std::string BitmapFileBytes(int width, int height, int bits, bool topDown, COLORREF edge, COLORREF top,
+                            COLORREF bottom) {
+  const int bytes = bits / 8, stride = (width * bytes + 3) & ~3;
+  std::string file(54 + std::size_t(stride) * height, '\0');
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[at + i] = char(v >> (8 * i));
+  };
+  file[0] = 'B', file[1] = 'M';
+  put32(2, std::uint32_t(file.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, std::uint32_t(width));
+  put32(22, std::uint32_t(topDown ? -height : height));
+  file[26] = 1, file[28] = char(bits);
+  for (int row = 0; row < height; ++row) {
+    const int y = topDown ? row : height - 1 - row; // the picture's row this file row holds
+    const COLORREF c = y < 8 ? edge : y < height / 2 ? top : bottom;
+    for (int x = 0; x < width; ++x) {
+      char* p = &file[54 + std::size_t(row) * stride + std::size_t(x) * bytes];
+      p[0] = char(GetBValue(c)), p[1] = char(GetGValue(c)), p[2] = char(GetRValue(c));
+    }
+  }
+  return file;
+}
+
+TEST_F(Desktop, BitmapWallpapersOfEveryRowOrderAndSizeShowTheRightWayUp) {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  const COLORREF edge = RGB(200, 30, 160), top = RGB(220, 180, 30), bottom = RGB(30, 90, 200);
+  const struct {
+    const wchar_t* what;
+    int width, height, bits;
+    bool topDown;
+  } cases[] = {
+      {L"screen-sized", w, h, 24, false},
+      {L"screen-sized top-down 32-bit", w, h, 32, true},
+      {L"smaller, stretched", 320, 200, 24, false},
+      {L"larger top-down, shrunk", w + 300, h + 100, 32, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TShellRun run(CurrentTestName() + L"." + c.what);
+    ASSERT_TRUE(run.SeedBytes(L"wallpaper\\wallpaper.bmp",
+                              BitmapFileBytes(c.width, c.height, c.bits, c.topDown, edge, top, bottom)));
+    ASSERT_TRUE(Start(run));
+    // Away from the tiles, the calendar and the taskbar; clear of the seams.
+    // The thin edge shows whether rows keep their order within what is read
+    // at a time, the halves whether the whole picture does.
+    EXPECT_TRUE(WaitFor([&] { return Near(ScreenPixel(w / 2, 2), edge); })) << Hex(ScreenPixel(w / 2, 2));
+    EXPECT_TRUE(WaitFor([&] { return Near(ScreenPixel(w / 2, h / 5), top); })) << Hex(ScreenPixel(w / 2, h / 5));
+    EXPECT_TRUE(WaitFor([&] { return Near(ScreenPixel(w / 2, h * 3 / 4), bottom); }))
+        << Hex(ScreenPixel(w / 2, h * 3 / 4));
+    if (c.width == w && !c.topDown) SaveScreenshot();
+    EXPECT_TRUE(run.Stop());
+  }
 }
 
 TEST_F(Desktop, AWallpaperThatCannotBeReadShowsTheErrorAndThePlainColour) {

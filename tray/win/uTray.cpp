@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "base/win/SystemLibrary.h"
 #include "shellintegration/win/ShellUtilsWin.h"
 #include "startup/win/OsServicesWin.h"
 #include "ui/win/Application.h"
@@ -35,17 +36,9 @@ HICON IconFrom32(std::uint32_t h) { return reinterpret_cast<HICON>(static_cast<I
 [[noreturn]] void Fail(const std::wstring& text) { throw std::runtime_error(Utf8FromWide(text)); }
 
 // The automation library is loaded with the first service object, not with
-// the shell: a session without service objects never needs it. By full path,
-// so that no library of that name beside the shell is taken.
+// the shell: a session without service objects never needs it.
 void ClearVariant(VARIANT& v) {
-  using TVariantClear = HRESULT(WINAPI*)(VARIANTARG*);
-  static const TVariantClear clear = []() -> TVariantClear {
-    wchar_t system[MAX_PATH] = {};
-    const UINT n = GetSystemDirectoryW(system, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return nullptr;
-    static const TModule oleaut(LoadLibraryW((std::wstring(system) + L"\\oleaut32.dll").c_str()));
-    return oleaut ? reinterpret_cast<TVariantClear>(GetProcAddress(oleaut.get(), "VariantClear")) : nullptr;
-  }();
+  static const auto clear = SystemFunction<HRESULT(WINAPI*)(VARIANTARG*)>(L"oleaut32.dll", "VariantClear");
   if (clear) clear(&v);
 }
 

@@ -9,11 +9,25 @@
 #include <string>
 
 #include "base/win/Handles.h"
+#include "base/win/SystemLibrary.h"
 #include "ui/win/Control.h"
 
 namespace {
 
-BSTR ToBstr(const std::wstring& s) { return s.empty() ? nullptr : SysAllocStringLen(s.c_str(), UINT(s.size())); }
+// The accessibility and automation libraries are loaded when an assistive
+// program first asks for a window's description, not with every program.
+BSTR ToBstr(const std::wstring& s) {
+  static const auto alloc = SystemFunction<decltype(&SysAllocStringLen)>(L"oleaut32.dll", "SysAllocStringLen");
+  return s.empty() || !alloc ? nullptr : alloc(s.c_str(), UINT(s.size()));
+}
+
+// A VARIANT holding a 32-bit integer, as VariantInit and the type's fields
+// would make it.
+void SetInteger(VARIANT* v, LONG value) {
+  *v = VARIANT{};
+  v->vt = VT_I4;
+  v->lVal = value;
+}
 
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
@@ -98,24 +112,18 @@ public:
   HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
     if (!role) return E_POINTER;
     if (Item(child)) {
-      VariantInit(role);
-      role->vt = VT_I4;
-      role->lVal = ROLE_SYSTEM_LISTITEM;
+      SetInteger(role, ROLE_SYSTEM_LISTITEM);
       return S_OK;
     }
     if (!IsSelf(child)) return std_->get_accRole(child, role);
-    VariantInit(role);
-    role->vt = VT_I4;
-    role->lVal = role_;
+    SetInteger(role, role_);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT c, VARIANT* s) override {
     const int i = Item(c);
     if (!i) return std_->get_accState(c, s);
     if (!s) return E_POINTER;
-    VariantInit(s);
-    s->vt = VT_I4;
-    s->lVal = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
+    SetInteger(s, STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE);
     if (SendMessageW(window_, LB_GETCURSEL, 0, 0) == i - 1) s->lVal |= STATE_SYSTEM_SELECTED | STATE_SYSTEM_FOCUSED;
     return S_OK;
   }
@@ -171,9 +179,12 @@ private:
 LRESULT AccessibleObjectResult(TControl& control, WPARAM wp) {
   HWND w = control.Handle();
   if (!w) return 0;
+  static const auto createStandard =
+      SystemFunction<decltype(&CreateStdAccessibleObject)>(L"oleacc.dll", "CreateStdAccessibleObject");
+  static const auto result = SystemFunction<decltype(&LresultFromObject)>(L"oleacc.dll", "LresultFromObject");
+  if (!createStandard || !result) return 0;
   TComPtr<IAccessible> standard;
-  if (FAILED(CreateStdAccessibleObject(w, OBJID_CLIENT, IID_IAccessible, standard.put_void())) || !standard)
-    return 0;
+  if (FAILED(createStandard(w, OBJID_CLIENT, IID_IAccessible, standard.put_void())) || !standard) return 0;
   // A list box described as a list names its lines as list items, with
   // their places (this platform's standard object reports no items).
   wchar_t cls[16] = {};
@@ -181,7 +192,7 @@ LRESULT AccessibleObjectResult(TControl& control, WPARAM wp) {
   const bool listItems = control.AccessibleRole == TAccessibleRole::List && _wcsicmp(cls, L"ListBox") == 0;
   auto* object = new TControlAccessible(w, LONG(control.AccessibleRole), std::move(standard), listItems);
   // The result holds its own reference; ours goes.
-  LRESULT r = LresultFromObject(IID_IAccessible, wp, static_cast<IAccessible*>(object));
+  LRESULT r = result(IID_IAccessible, wp, static_cast<IAccessible*>(object));
   object->Release();
   return r > 0 ? r : 0;
 }

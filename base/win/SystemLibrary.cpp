@@ -1,0 +1,24 @@
+#include "base/win/SystemLibrary.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "base/win/Handles.h"
+
+FARPROC SystemLibraryFunction(const wchar_t* library, const char* name) {
+  static std::mutex lock;
+  static std::map<std::wstring, TModule> loaded;
+  std::lock_guard<std::mutex> hold(lock);
+  auto found = loaded.find(library);
+  if (found == loaded.end()) {
+    wchar_t system[MAX_PATH] = {};
+    const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+    // A library that cannot be loaded is asked for again next time.
+    if (n == 0 || n >= MAX_PATH) return nullptr;
+    TModule module(LoadLibraryW((std::wstring(system) + L"\\" + library).c_str()));
+    if (!module) return nullptr;
+    found = loaded.emplace(library, std::move(module)).first;
+  }
+  return GetProcAddress(found->second.get(), name);
+}

@@ -135,6 +135,7 @@ void TDockClient::ShowDocked(bool visible) {
   ShowWindow(form_.Handle(), visible ? SW_SHOWNA : SW_HIDE);
   ownShowChange_ = false;
 }
+
 TRect TDockClient::Bounds() const { return form_.Bounds(); }
 void TDockClient::SetBounds(const TRect& b) { form_.SetBounds(b.Left, b.Top, b.Width(), b.Height()); }
 int TDockClient::ClientWidth() const { return form_.ClientRect().Width(); }

@@ -265,10 +265,7 @@ bool TDockClient::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     const UINT flags = reinterpret_cast<const WINDOWPOS*>(lp)->flags;
     if ((flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) && hiddenInHost_ == bool(flags & SWP_SHOWWINDOW)) {
       hiddenInHost_ = !(flags & SWP_SHOWWINDOW);
-      TDockNotification note{kVisibilityChanged, WPARAM(!hiddenInHost_), 0};
-      if (host_->Handle())
-        SendMessageW(host_->Handle(), kDockNotification, reinterpret_cast<WPARAM>(static_cast<IDockControl*>(this)),
-                     reinterpret_cast<LPARAM>(&note));
+      host_->ClientVisibilityChanged(*this, !hiddenInHost_);
     }
     return false;
   }

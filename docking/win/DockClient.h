@@ -13,17 +13,6 @@
 class TForm;
 class TConjoinDockHost;
 
-// The notice a docked window sends its site (wParam: the window's
-// IDockControl, lParam: the record), and the inner message of the record for
-// a window shown (WParam 1) or hidden (0).
-constexpr UINT kDockNotification = 0xB042;
-constexpr UINT kVisibilityChanged = 0xB00B;
-struct TDockNotification {
-  UINT ClientMsg;
-  WPARAM WParam;
-  LPARAM LParam;
-};
-
 class TDockClient : public IDockControl {
 public:
   // dockClass names the kind of window; hosts and free windows take drops of

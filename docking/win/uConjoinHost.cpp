@@ -199,6 +199,13 @@ void TConjoinDockHost::DeferredClose() {
   }
 }
 
+void TConjoinDockHost::ClientVisibilityChanged(TDockClient& client, bool visible) {
+  if (client.HostDockSite() != this) return;
+  tree_->ClientVisibilityChanged(&client, visible);
+  tree_->RefitToSite(false);
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
 // --- Input and painting
 
 bool TConjoinDockHost::SiteMessageHook(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
@@ -291,16 +298,6 @@ bool TConjoinDockHost::SiteMessageHook(UINT msg, WPARAM wp, LPARAM lp, LRESULT& 
     tree_->LeftButtonDoubleClick(ClientPoint(lp));
     result = 0;
     return true;
-  case kDockNotification: {
-    const auto* note = reinterpret_cast<const TDockNotification*>(lp);
-    auto* client = reinterpret_cast<IDockControl*>(wp);
-    if (note && note->ClientMsg == kVisibilityChanged && client && client->HostDockSite() == this) {
-      tree_->ClientVisibilityChanged(client, LOWORD(note->WParam) != 0);
-      tree_->RefitToSite(false);
-      RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    }
-    return false;
-  }
   default:
     return false;
   }

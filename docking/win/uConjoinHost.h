@@ -42,6 +42,10 @@ public:
   // The docking machinery's side: a window enters or leaves the site.
   void ClientArrived(TDockClient& client, IDockControl* dropForm, TAlign align);
   void ClientLeaving(TDockClient& client, TConjoinDockHost* newTarget);
+  // A docked window was shown or hidden by someone else. A call, not a
+  // window message: a message carrying the client's address could be sent by
+  // any program.
+  void ClientVisibilityChanged(TDockClient& client, bool visible);
   // The docked window under a screen point and the half of it (or of the
   // host) a drop there takes.
   IDockControl* DropFormAt(POINT screen, TAlign& side);

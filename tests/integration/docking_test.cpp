@@ -413,6 +413,7 @@ TEST_F(DockingTest, AWindowHiddenByAnotherProgramLeavesNoGapAndComesBackAsAColum
            RectOf(c).right == hc.right;
   }, 10000)) << Describe(RectOf(a)) << " " << Describe(RectOf(c)) << " in " << Describe(hc);
   EXPECT_EQ(Docked(host), (std::vector<HWND>{a, c}));
+  EXPECT_TRUE(WaitForButtons(0, 1)) << "a hidden docked window is no task";
   Shot(L"hidden");
 
   // Shown again: three columns, as they were.

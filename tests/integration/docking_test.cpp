@@ -255,6 +255,22 @@ protected:
     return host;
   }
 
+  // Three windows in one host, in this order: b dropped on the right half of
+  // a, then c on the right half of b. Host is null when that did not come
+  // about.
+  struct TThree {
+    HWND A, B, C, Host;
+  };
+  TThree HostOfThree() {
+    TThree t{Open(L"a", 60, 60), Open(L"b", 300, 200), Open(L"c", 400, 300), nullptr};
+    if (!t.A || !t.B || !t.C) return t;
+    HWND host = DockPair(t.A, t.B, false);
+    if (!host) return t;
+    DropOnRightHalf(t.B, t.C);
+    if (WaitDocked(host, 3)) t.Host = host;
+    return t;
+  }
+
   TShellRun run_;
   HWND opener_ = nullptr;
   HWND bar_ = nullptr;
@@ -334,15 +350,8 @@ TEST_F(DockingTest, DraggingTheSecondToLastWindowOutDissolvesTheHost) {
 }
 
 TEST_F(DockingTest, ClosingAHostOfThreeClosesAllThree) {
-  HWND a = Open(L"a", 60, 60);
-  HWND b = Open(L"b", 300, 200);
-  HWND c = Open(L"c", 400, 300);
-  ASSERT_TRUE(a && b && c);
-  HWND host = DockPair(a, b, false);
+  const auto [a, b, c, host] = HostOfThree();
   ASSERT_TRUE(host);
-  // C dropped on the right half of B inside the host: three columns.
-  DropOnRightHalf(b, c);
-  ASSERT_TRUE(WaitDocked(host, 3));
   auto docked = Docked(host);
   EXPECT_EQ(docked, (std::vector<HWND>{a, b, c}));
   EXPECT_TRUE(WaitForButtons(0, 1));
@@ -359,14 +368,8 @@ TEST_F(DockingTest, ClosingAHostOfThreeClosesAllThree) {
 }
 
 TEST_F(DockingTest, ClosingAHostAsksEachWindowOnceAndShowsItAgainWithTheWindowsThatStayed) {
-  HWND a = Open(L"a", 60, 60);
-  HWND b = Open(L"b", 300, 200);
-  HWND c = Open(L"c", 400, 300);
-  ASSERT_TRUE(a && b && c);
-  HWND host = DockPair(a, b, false);
+  const auto [a, b, c, host] = HostOfThree();
   ASSERT_TRUE(host);
-  DropOnRightHalf(b, c);
-  ASSERT_TRUE(WaitDocked(host, 3));
   // The first two windows refuse to close, as a running file operation
   // makes them; the third one closes.
   for (HWND w : {a, b}) {
@@ -394,14 +397,8 @@ TEST_F(DockingTest, ClosingAHostAsksEachWindowOnceAndShowsItAgainWithTheWindowsT
 }
 
 TEST_F(DockingTest, AWindowHiddenByAnotherProgramLeavesNoGapAndComesBackAsAColumn) {
-  HWND a = Open(L"a", 60, 60);
-  HWND b = Open(L"b", 300, 200);
-  HWND c = Open(L"c", 400, 300);
-  ASSERT_TRUE(a && b && c);
-  HWND host = DockPair(a, b, false);
+  const auto [a, b, c, host] = HostOfThree();
   ASSERT_TRUE(host);
-  DropOnRightHalf(b, c);
-  ASSERT_TRUE(WaitDocked(host, 3));
   std::vector<RECT> before;
   for (HWND w : {a, b, c}) before.push_back(RectOf(w));
   const RECT hc = ClientOnScreen(host);

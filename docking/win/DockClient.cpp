@@ -60,10 +60,6 @@ HWND PreviewWindow() {
   return g_preview.get();
 }
 
-void DebugLine(const std::wstring& text) {
-  if (frmTaskbar && frmTaskbar->Log) frmTaskbar->Log->AddDebug(text);
-}
-
 std::wstring Describe(const TRect& r) {
   return std::to_wstring(r.Left) + L"," + std::to_wstring(r.Top) + L"," + std::to_wstring(r.Right) + L"," +
          std::to_wstring(r.Bottom);
@@ -76,6 +72,10 @@ TRect ScreenRectOf(HWND w) {
 }
 
 } // namespace
+
+void DockDebugLine(const std::wstring& text) {
+  if (frmTaskbar && frmTaskbar->Log) frmTaskbar->Log->AddDebug(text);
+}
 
 HWND DockPreviewWindow() { return g_preview.get(); }
 
@@ -340,7 +340,7 @@ void TDockClient::RunDrag(POINT start) {
   bool moved = false, dropped = false;
   POINT last = start;
   TTarget target;
-  DebugLine(L"Dock drag from " + std::to_wstring(start.x) + L"," + std::to_wstring(start.y));
+  DockDebugLine(L"Dock drag from " + std::to_wstring(start.x) + L"," + std::to_wstring(start.y));
   SetCapture(w);
   MSG m;
   while (!dragCancelled_) {
@@ -380,7 +380,7 @@ void TDockClient::RunDrag(POINT start) {
     TranslateMessage(&m);
     DispatchMessageW(&m);
   }
-  DebugLine(L"Dock drag ends at " + std::to_wstring(last.x) + L"," + std::to_wstring(last.y) +
+  DockDebugLine(L"Dock drag ends at " + std::to_wstring(last.x) + L"," + std::to_wstring(last.y) +
             (dropped && moved && !dragCancelled_ ? L", dropped" : L", no drop") +
             (target.Host ? L" into a host" : target.Window ? L" onto a window" : L"") + L", preview " +
             Describe(target.Preview));

@@ -13,6 +13,9 @@
 class TForm;
 class TConjoinDockHost;
 
+// A line of the shell's log under "/debug": where a docking drag went.
+void DockDebugLine(const std::wstring& text);
+
 class TDockClient : public IDockControl {
 public:
   // dockClass names the kind of window; hosts and free windows take drops of

@@ -16,10 +16,6 @@ constexpr TColor kHostColor = RGBColor(0, 128, 0); // clGreen
 
 TPoint ClientPoint(LPARAM lp) { return {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}; }
 
-void DebugLine(const std::wstring& text) {
-  if (frmTaskbar && frmTaskbar->Log) frmTaskbar->Log->AddDebug(text);
-}
-
 } // namespace
 
 TConjoinDockHost::TConjoinDockHost() : TForm(L"ConjoinDockHost", L"TConjoinDockHost") {
@@ -262,7 +258,8 @@ bool TConjoinDockHost::SiteMessageHook(UINT msg, WPARAM wp, LPARAM lp, LRESULT& 
     const bool doubleClick = PeekMessageW(&queued, Handle(), WM_LBUTTONDBLCLK, WM_LBUTTONDBLCLK, PM_NOREMOVE);
     const bool handled = tree_->LeftButtonDown(ClientPoint(lp), doubleClick);
     if (tree_->DragZone()) {
-      DebugLine(L"Splitter drag from " + std::to_wstring(GET_X_LPARAM(lp)) + L"," + std::to_wstring(GET_Y_LPARAM(lp)));
+      DockDebugLine(L"Splitter drag from " + std::to_wstring(GET_X_LPARAM(lp)) + L"," +
+                    std::to_wstring(GET_Y_LPARAM(lp)));
       SetCapture(Handle());
       dragDC_ = std::make_unique<TWindowDC>(Handle(), DCX_CACHE | DCX_CLIPSIBLINGS | DCX_LOCKWINDOWUPDATE);
       DrawSplitterBar();
@@ -290,7 +287,7 @@ bool TConjoinDockHost::SiteMessageHook(UINT msg, WPARAM wp, LPARAM lp, LRESULT& 
     // The capture went elsewhere (another program, a menu): the drag ends
     // where the bar is.
     if (tree_->DragZone() && dragDC_ && reinterpret_cast<HWND>(lp) != Handle()) {
-      DebugLine(L"Splitter drag lost the capture");
+      DockDebugLine(L"Splitter drag lost the capture");
       EndSplitterDrag();
     }
     return false;
@@ -319,7 +316,7 @@ void TConjoinDockHost::EndSplitterDrag() {
     dragDC_.reset();
   }
   const TRect bar = tree_->SplitterBarRect();
-  DebugLine(L"Splitter drag ends with the bar at " + std::to_wstring(bar.Left) + L"," + std::to_wstring(bar.Top));
+  DockDebugLine(L"Splitter drag ends with the bar at " + std::to_wstring(bar.Left) + L"," + std::to_wstring(bar.Top));
   tree_->EndSplitterDrag();
   RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }

@@ -55,6 +55,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     return 0;
   }
   app.CreateForm<TfrmTaskbar>();
+  // The bar is seen before the desktop and the dialogs are made: they take
+  // longer than the bar itself, and the desktop shows only at the clock's
+  // first tick anyway.
+  if (frmTaskbar) {
+    TranslateForm(*frmTaskbar);
+    app.ShowMainForm();
+  }
   app.CreateForm<TfrmDesktop>();
   app.CreateForm<TfrmShowMessTransp>();
   app.CreateForm<TfrmAbout>();

@@ -245,8 +245,15 @@ void TApplication::ProcessMessages() {
   }
 }
 
+void TApplication::ShowMainForm() {
+  TForm* main = MainForm();
+  if (!main || terminated_ || !main->Handle() || !main->VisibleOnRun || main->Visible()) return;
+  main->Show();
+  UpdateWindow(main->Handle());
+}
+
 void TApplication::Run() {
-  if (TForm* main = MainForm(); main && !terminated_ && main->Handle() && main->VisibleOnRun) main->Show();
+  ShowMainForm();
   while (!terminated_) {
     if (!HandleMessage()) break;
   }

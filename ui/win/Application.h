@@ -56,6 +56,9 @@ public:
   // action Free). Forms the application does not own are only hidden.
   void ReleaseForm(TForm* form);
 
+  // Shows the main form (when it asks to be shown at the start) and paints it
+  // at once, before the message loop runs; Run does it when nobody did.
+  void ShowMainForm();
   // Runs the message loop until Terminate; shows the main form first.
   void Run();
   void Terminate();

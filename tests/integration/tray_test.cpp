@@ -234,8 +234,9 @@ TEST_F(Tray, MouseInputReachesTheOwnerAsItsCallbackMessage) {
   a.Run([&] { ShowWindow(a.Handle(), SW_MINIMIZE); });
   ASSERT_TRUE(IsIconic(a.Handle()));
   Post(images[0].Handle, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(8, 8));
-  ASSERT_TRUE(a.WaitForMessage(kCallback));
-  EXPECT_TRUE(WaitFor([&] { return !IsIconic(a.Handle()); }));
+  // Two steps, so that a failure says which one did not come.
+  EXPECT_TRUE(WaitFor([&] { return !IsIconic(a.Handle()); })) << "the owner was not restored";
+  ASSERT_TRUE(a.WaitForMessage(kCallback)) << "restored: " << !IsIconic(a.Handle());
   auto got = a.Recorded();
   EXPECT_EQ(got[0].W, 5u);
   EXPECT_EQ(got[0].L, WM_RBUTTONDOWN);

@@ -32,7 +32,7 @@ DWORD WINAPI FileOpThread(LPVOID param) {
 int RunPumped(TFileOp& op) {
   op.Op.pFrom = op.From.c_str();
   op.Op.pTo = op.To.empty() ? nullptr : op.To.c_str();
-  ++g_running;
+  TFileOperationScope running;
   const bool wasEnabled = op.Op.hwnd && IsWindowEnabled(op.Op.hwnd);
   // Disabling the window takes the focus from it; it gets it back afterwards.
   const HWND focus = GetFocus();
@@ -60,7 +60,6 @@ int RunPumped(TFileOp& op) {
     if (focus && IsWindow(focus) && !GetFocus() && GetForegroundWindow() == GetAncestor(focus, GA_ROOT))
       SetFocus(focus);
   }
-  --g_running;
   return op.Result;
 }
 
@@ -85,6 +84,9 @@ bool AskReplace(HWND owner, const std::wstring& target) {
 } // namespace
 
 bool FileOperationRunning() { return g_running > 0; }
+
+TFileOperationScope::TFileOperationScope() { ++g_running; }
+TFileOperationScope::~TFileOperationScope() { --g_running; }
 
 bool DeleteFiles(HWND owner, const std::vector<std::wstring>& paths, bool allowUndo) {
   TFileOp op;
@@ -114,6 +116,8 @@ bool RenameFile(HWND owner, const std::wstring& from, const std::wstring& to, bo
 
 int CopyFiles(HWND owner, const std::vector<std::wstring>& paths, const std::wstring& destination, bool move,
               bool renameOnCollision) {
+  // The replace question included.
+  TFileOperationScope running;
   int result = 0;
   for (const std::wstring& path : paths) {
     TFileOp op;

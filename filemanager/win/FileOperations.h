@@ -18,6 +18,18 @@
 // manager defers refreshes and refuses to close meanwhile.
 bool FileOperationRunning();
 
+// Counts as a running file operation while it lives: for the steps around
+// one that wait for the user in a loop of their own (a question, the shell's
+// context menu and the command chosen there). A window closed meanwhile
+// would be freed under the caller's feet.
+class TFileOperationScope {
+public:
+  TFileOperationScope();
+  ~TFileOperationScope();
+  TFileOperationScope(const TFileOperationScope&) = delete;
+  TFileOperationScope& operator=(const TFileOperationScope&) = delete;
+};
+
 // To the recycle bin (allowUndo) without a question; true when it succeeded,
 // was not aborted and the paths are gone.
 bool DeleteFiles(HWND owner, const std::vector<std::wstring>& paths, bool allowUndo);

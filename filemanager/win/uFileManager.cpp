@@ -551,7 +551,11 @@ void TfrmFileManager::pmContextPopup() {
   TShellItem* item = SelectedEntry();
   auto* view = dynamic_cast<TShellFolderView*>(list_.CurrentFolder());
   if (!item || !view || !contextMenu_) return;
-  const TMenuChoice choice = contextMenu_->Popup(*view->Folder(), item->RelativePidl.get());
+  TMenuChoice choice;
+  {
+    TFileOperationScope running;
+    choice = contextMenu_->Popup(*view->Folder(), item->RelativePidl.get());
+  }
   try {
     switch (choice.Kind) {
     case TMenuChoice::AddBookmark: AddBookmark(); break;

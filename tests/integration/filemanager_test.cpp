@@ -457,6 +457,21 @@ TEST_F(FileManagerTest, CommandKeysRenameCreateDeleteCopyAndTheContextMenu) {
   TapKey(VK_F5);
   HWND ask = WaitForWindow(TWindowFilter{L"#32770", L"Confirm file replace"});
   ASSERT_TRUE(ask);
+  // Closed while it asks (from its task button, say): it stays, without
+  // fading, until the question is answered, and goes on working after it.
+  Post(fm.Form, WM_CLOSE);
+  int lastAlpha = -1;
+  bool fading = false;
+  EXPECT_FALSE(WaitFor([&] {
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    if (GetLayeredWindowAttributes(fm.Form, nullptr, &alpha, &flags) && (flags & LWA_ALPHA)) {
+      fading = fading || alpha < lastAlpha;
+      lastAlpha = alpha;
+    }
+    return !IsWindow(fm.Form) || !IsWindow(ask) || fading;
+  }, 1500)) << "closed or fading out while the question was open";
+  ASSERT_TRUE(IsWindow(ask));
   SendWithTimeout(ask, WM_COMMAND, IDNO);
   ASSERT_TRUE(WaitForWindowGone(ask));
   EXPECT_EQ(ReadBytes(Path(L"other\\b.doc")).value_or("").size(), 9u);

@@ -4,6 +4,11 @@
 // the process working set (a few hundred kilobytes each).
 #include <windows.h>
 
+#include <string>
+
+// The system folder (system32), empty when the system does not tell it.
+std::wstring SystemFolder();
+
 // The export name of library (a file name in the system folder), loading
 // the library on the first request; it stays loaded for the rest of the run.
 // Null when the library or the function is missing. The full path keeps a

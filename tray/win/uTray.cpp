@@ -258,10 +258,8 @@ void TTray::LogLine(const std::wstring& line) {
 void TTray::RegisterTrayComponents() {
   // Started from the system folder by full path, so that no regsvr32.exe or
   // DLL that lies beside the shell or in its working folder is picked up.
-  wchar_t system[MAX_PATH] = {};
-  UINT n = GetSystemDirectoryW(system, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return;
-  const std::wstring folder = system;
+  const std::wstring folder = SystemFolder();
+  if (folder.empty()) return;
   const wchar_t* const arguments[] = {L"/i /s shell32.dll", L"/s stobject.dll", L"/s netshell.dll",
                                       L"/s netcfgx.dll", L"/s netman.dll"};
   for (const wchar_t* args : arguments)

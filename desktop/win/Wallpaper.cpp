@@ -156,43 +156,32 @@ void ReadAt(HANDLE file, std::uint64_t offset, std::uint8_t* to, std::size_t siz
   }
 }
 
-// A plain bitmap file (the kind the shell writes) read without the imaging
+// The plain bitmap file open in file (b its header) read without the imaging
 // component, which costs the process about a megabyte to load. Its rows are
 // copied (at the target's size) or stream through the scaler into a 32-bit
 // bitmap: the window's own format, as a bitmap of fewer bits costs a
-// screen-sized conversion buffer at every paint. Empty for any other file,
-// which the imaging component then reads or rejects.
-std::optional<TBitmap> LoadPlainBitmap(const std::wstring& path, int width, int height) {
-  TFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  LARGE_INTEGER fileSize{};
-  if (!file || !GetFileSizeEx(file.get(), &fileSize)) return std::nullopt;
-  std::uint8_t header[kBitmapHeaderBytes];
-  DWORD got = 0;
-  if (!ReadFile(file.get(), header, sizeof header, &got, nullptr)) return std::nullopt;
-  const std::optional<TPlainBitmap> b =
-      ReadPlainBitmapHeader(header, got, std::uint64_t(fileSize.QuadPart), kMaxPicturePixels);
-  if (!b) return std::nullopt;
+// screen-sized conversion buffer at every paint.
+TBitmap LoadPlainBitmapFrom(HANDLE file, const TPlainBitmap& b, int width, int height, const std::wstring& path) {
   void* bits = nullptr;
   TBitmap bitmap = NewDib(width, -height, 32, &bits, path);
   auto* target = static_cast<std::uint8_t*>(bits);
-  const bool sameSize = b->Width == width && b->Height == height;
+  const bool sameSize = b.Width == width && b.Height == height;
   std::optional<TPictureScaler> scaler;
-  if (!sameSize) scaler.emplace(b->Width, b->Height, width, height, target);
-  const std::size_t stride = b->Stride(), rowBytes = std::size_t(b->Width) * 4;
+  if (!sameSize) scaler.emplace(b.Width, b.Height, width, height, target);
+  const std::size_t stride = b.Stride(), rowBytes = std::size_t(b.Width) * 4;
   std::vector<std::uint8_t> strip(stride * kStripRows), row(rowBytes);
-  for (int y = 0; y < b->Height; y += int(kStripRows)) {
-    const int n = std::min(int(kStripRows), b->Height - y);
+  for (int y = 0; y < b.Height; y += int(kStripRows)) {
+    const int n = std::min(int(kStripRows), b.Height - y);
     // The picture's rows y to y + n - 1, wherever the file keeps them.
-    const int first = b->BottomUp ? b->Height - y - n : y;
-    ReadAt(file.get(), b->PixelOffset + std::uint64_t(first) * stride, strip.data(), stride * std::size_t(n), path);
+    const int first = b.BottomUp ? b.Height - y - n : y;
+    ReadAt(file, b.PixelOffset + std::uint64_t(first) * stride, strip.data(), stride * std::size_t(n), path);
     for (int i = 0; i < n; ++i) {
-      const std::uint8_t* source = &strip[std::size_t(b->BottomUp ? n - 1 - i : i) * stride];
+      const std::uint8_t* source = &strip[std::size_t(b.BottomUp ? n - 1 - i : i) * stride];
       std::uint8_t* out = sameSize ? target + std::size_t(y + i) * rowBytes : row.data();
-      if (b->BitsPerPixel == 32) {
+      if (b.BitsPerPixel == 32) {
         std::copy(source, source + rowBytes, out);
       } else {
-        for (int x = 0; x < b->Width; ++x, out += 4, source += 3)
+        for (int x = 0; x < b.Width; ++x, out += 4, source += 3)
           out[0] = source[0], out[1] = source[1], out[2] = source[2], out[3] = 0;
       }
       if (scaler) scaler->AddRows(row.data(), rowBytes, 1);
@@ -200,6 +189,30 @@ std::optional<TBitmap> LoadPlainBitmap(const std::wstring& path, int width, int 
   }
   GdiFlush();
   return bitmap;
+}
+
+// The file in path open for reading, and its header when it is a plain
+// bitmap file. Others may read it and replace it (a new file renamed over
+// it), never write into it.
+std::optional<TPlainBitmap> OpenPlainBitmap(const std::wstring& path, TFileHandle& file) {
+  file.reset(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  LARGE_INTEGER fileSize{};
+  if (!file || !GetFileSizeEx(file.get(), &fileSize)) return std::nullopt;
+  std::uint8_t header[kBitmapHeaderBytes];
+  DWORD got = 0;
+  if (!ReadFile(file.get(), header, sizeof header, &got, nullptr)) return std::nullopt;
+  return ReadPlainBitmapHeader(header, got, std::uint64_t(fileSize.QuadPart), kMaxPicturePixels);
+}
+
+// A plain bitmap file (the kind the shell writes) scaled to width x height;
+// empty for any other file, which the imaging component then reads or
+// rejects.
+std::optional<TBitmap> LoadPlainBitmap(const std::wstring& path, int width, int height) {
+  TFileHandle file;
+  const std::optional<TPlainBitmap> b = OpenPlainBitmap(path, file);
+  if (!b) return std::nullopt;
+  return LoadPlainBitmapFrom(file.get(), *b, width, height, path);
 }
 
 } // namespace
@@ -268,4 +281,53 @@ TBitmap LoadScaledPicture(const std::wstring& path, int width, int height) {
             [&](BYTE* rows, UINT stride, UINT n) { scaler.AddRows(rows, stride, int(n)); });
   GdiFlush();
   return bitmap;
+}
+
+std::unique_ptr<TWallpaperFile> TWallpaperFile::Open(const std::wstring& path, int width, int height) {
+  TFileHandle file;
+  const std::optional<TPlainBitmap> b = OpenPlainBitmap(path, file);
+  if (!b || b->Width != width || b->Height != height) return nullptr;
+  return std::unique_ptr<TWallpaperFile>(new TWallpaperFile(path, std::move(file), *b));
+}
+
+TWallpaperFile::TWallpaperFile(std::wstring path, TFileHandle file, const TPlainBitmap& header)
+    : path_(std::move(path)), file_(std::move(file)), header_(header) {}
+
+TWallpaperFile::~TWallpaperFile() = default;
+
+int TWallpaperFile::Width() const { return header_.Width; }
+int TWallpaperFile::Height() const { return header_.Height; }
+
+bool TWallpaperFile::Paint(HDC dc, const RECT& area) const {
+  const RECT picture{0, 0, header_.Width, header_.Height};
+  RECT part{};
+  if (!IntersectRect(&part, &area, &picture)) return true;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = header_.Width;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = WORD(header_.BitsPerPixel);
+  bi.bmiHeader.biCompression = BI_RGB;
+  const std::size_t stride = header_.Stride();
+  std::vector<std::uint8_t> strip(stride * kStripRows);
+  try {
+    for (int y = part.top; y < part.bottom; y += int(kStripRows)) {
+      const int n = std::min(int(kStripRows), int(part.bottom) - y);
+      // Rows y to y + n - 1 in the file's own order: a strip of the same
+      // orientation as the file.
+      const int first = header_.BottomUp ? header_.Height - y - n : y;
+      ReadAt(file_.get(), header_.PixelOffset + std::uint64_t(first) * stride, strip.data(), stride * std::size_t(n),
+             path_);
+      bi.bmiHeader.biHeight = header_.BottomUp ? n : -n;
+      SetDIBitsToDevice(dc, part.left - area.left, y - area.top, DWORD(part.right - part.left), DWORD(n), part.left, 0,
+                        0, UINT(n), strip.data(), &bi, DIB_RGB_COLORS);
+    }
+  } catch (const EPictureError&) {
+    return false;
+  }
+  return true;
+}
+
+TBitmap TWallpaperFile::Load() const {
+  return LoadPlainBitmapFrom(file_.get(), header_, header_.Width, header_.Height, path_);
 }

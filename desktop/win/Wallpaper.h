@@ -7,10 +7,12 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "base/win/Handles.h"
+#include "desktop/BitmapFile.h"
 
 // A picture file that cannot be read or written; the message names the file
 // and the platform's reason.
@@ -31,3 +33,30 @@ void ConvertJpegToBitmap(const std::wstring& jpgPath, const std::wstring& bmpPat
 // The picture in path scaled to width x height, as a top-down 32-bit DIB
 // section.
 TBitmap LoadScaledPicture(const std::wstring& path, int width, int height);
+
+// A plain bitmap file of exactly the desktop's size, painted straight from
+// the file: the desktop then holds no copy of the picture, a screen's worth
+// of memory. The file stays open; others may read it or replace it with
+// another file, never write into it.
+class TWallpaperFile {
+public:
+  // None unless path is a plain bitmap file of width x height pixels.
+  static std::unique_ptr<TWallpaperFile> Open(const std::wstring& path, int width, int height);
+  ~TWallpaperFile();
+  TWallpaperFile(const TWallpaperFile&) = delete;
+  TWallpaperFile& operator=(const TWallpaperFile&) = delete;
+
+  int Width() const;
+  int Height() const;
+  // Draws the part area (picture coordinates) into dc with area's top left
+  // at dc's origin; false when the file could not be read.
+  bool Paint(HDC dc, const RECT& area) const;
+  // The picture as a top-down 32-bit DIB section of its own size.
+  TBitmap Load() const;
+
+private:
+  TWallpaperFile(std::wstring path, TFileHandle file, const TPlainBitmap& header);
+  std::wstring path_;
+  TFileHandle file_;
+  TPlainBitmap header_;
+};

@@ -63,7 +63,13 @@ HFONT TileFont() { return GetSharedFont(TFontSpec{L"Tahoma", 8}); }
 
 // --- the wallpaper image ---
 
+HBITMAP TDesktopImage::Picture() {
+  ReadFileIntoMemory();
+  return picture_.get();
+}
+
 void TDesktopImage::SetPicture(TBitmap picture) {
+  file_.reset();
   picture_ = std::move(picture);
   size_ = {};
   BITMAP bm{};
@@ -71,26 +77,49 @@ void TDesktopImage::SetPicture(TBitmap picture) {
   Invalidate();
 }
 
+void TDesktopImage::SetPictureFile(std::unique_ptr<TWallpaperFile> file) {
+  picture_.reset();
+  file_ = std::move(file);
+  size_ = file_ ? SIZE{file_->Width(), file_->Height()} : SIZE{};
+  Invalidate();
+}
+
+void TDesktopImage::ReadFileIntoMemory() const {
+  if (!file_) return;
+  try {
+    picture_ = file_->Load();
+    file_.reset();
+  } catch (const EPictureError&) {
+    // Painted from the file as before; asked for again next time.
+  }
+}
+
 void TDesktopImage::PaintPart(HDC dc, const TRect& area) const {
   const int w = Width(), h = Height();
-  if (!picture_ || size_.cx <= 0 || size_.cy <= 0 || w <= 0 || h <= 0) {
-    TBrush face(CreateSolidBrush(FaceColor()));
-    const RECT r{0, 0, area.Width(), area.Height()};
-    FillRect(dc, &r, face.get());
+  const bool fits = size_.cx == w && size_.cy == h;
+  // A file that no longer has the image's size (the screen's changed) is
+  // stretched from memory.
+  if (file_ && !fits && w > 0 && h > 0) ReadFileIntoMemory();
+  if (file_) {
+    if (file_->Paint(dc, RECT{area.Left, area.Top, area.Right, area.Bottom})) return;
+  } else if (picture_ && size_.cx > 0 && size_.cy > 0 && w > 0 && h > 0) {
+    TMemDC mem(CreateCompatibleDC(dc));
+    TSelectGuard sel(mem.get(), picture_.get());
+    if (fits) {
+      BitBlt(dc, 0, 0, area.Width(), area.Height(), mem.get(), area.Left, area.Top, SRCCOPY);
+      return;
+    }
+    // A picture of another size is stretched: the area's share of it.
+    SetStretchBltMode(dc, HALFTONE);
+    SetBrushOrgEx(dc, 0, 0, nullptr);
+    const double sx = double(size_.cx) / w, sy = double(size_.cy) / h;
+    StretchBlt(dc, 0, 0, area.Width(), area.Height(), mem.get(), int(area.Left * sx), int(area.Top * sy),
+               std::max(1, int(area.Width() * sx)), std::max(1, int(area.Height() * sy)), SRCCOPY);
     return;
   }
-  TMemDC mem(CreateCompatibleDC(dc));
-  TSelectGuard sel(mem.get(), picture_.get());
-  if (size_.cx == w && size_.cy == h) {
-    BitBlt(dc, 0, 0, area.Width(), area.Height(), mem.get(), area.Left, area.Top, SRCCOPY);
-    return;
-  }
-  // A picture of another size is stretched: the area's share of it.
-  SetStretchBltMode(dc, HALFTONE);
-  SetBrushOrgEx(dc, 0, 0, nullptr);
-  const double sx = double(size_.cx) / w, sy = double(size_.cy) / h;
-  StretchBlt(dc, 0, 0, area.Width(), area.Height(), mem.get(), int(area.Left * sx), int(area.Top * sy),
-             std::max(1, int(area.Width() * sx)), std::max(1, int(area.Height() * sy)), SRCCOPY);
+  TBrush face(CreateSolidBrush(FaceColor()));
+  const RECT r{0, 0, area.Width(), area.Height()};
+  FillRect(dc, &r, face.get());
 }
 
 LRESULT TDesktopImage::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -327,8 +356,12 @@ void TfrmDesktop::LoadWallpaper() {
   const std::wstring dir = ExeFolder();
   const std::wstring bmp = dir + L"\\wallpaper\\wallpaper.bmp";
   if (!FileExists(bmp)) ConvertJpegToBitmap(dir + L"\\wallpaper\\wallpaper.jpg", bmp);
-  // One screen-sized copy to paint from, never the picture at full size.
-  imgDesktop.SetPicture(LoadScaledPicture(bmp, std::max(1, Width()), std::max(1, Height())));
+  const int w = std::max(1, Width()), h = std::max(1, Height());
+  // A file of the desktop's own size is painted straight from the file;
+  // anything else becomes one screen-sized copy, never the picture at full
+  // size.
+  if (std::unique_ptr<TWallpaperFile> file = TWallpaperFile::Open(bmp, w, h)) imgDesktop.SetPictureFile(std::move(file));
+  else imgDesktop.SetPicture(LoadScaledPicture(bmp, w, h));
 }
 
 bool TfrmDesktop::FormCloseQuery() {

@@ -10,6 +10,7 @@
 #include "desktop/DesktopLinks.h"
 #include "desktop/RestackPass.h"
 #include "desktop/win/FolderWatch.h"
+#include "desktop/win/Wallpaper.h"
 #include "startup/OsServices.h"
 #include "ui/win/Form.h"
 #include "ui/win/Menus.h"
@@ -21,9 +22,13 @@ class TDesktopImage : public TControl {
 public:
   TDesktopImage(std::wstring name, TForm* owner) : TControl(std::move(name), TComponentKind::Other, owner, owner) {}
 
-  HBITMAP Picture() const { return picture_.get(); }
+  // The picture; one painted from its file is read into memory here (and
+  // kept there) for whoever asks for it.
+  HBITMAP Picture();
   // Takes the picture (none: the form's colour shows).
   void SetPicture(TBitmap picture);
+  // Paints from the file, which holds the picture at the image's size.
+  void SetPictureFile(std::unique_ptr<TWallpaperFile> file);
   // Paints the part of the image that lies under area (image coordinates)
   // into dc, whose origin stands for area's top left.
   void PaintPart(HDC dc, const TRect& area) const;
@@ -37,7 +42,12 @@ protected:
   const wchar_t* WindowClassName() const override { return L"TImage"; }
 
 private:
-  TBitmap picture_;
+  // From the file to memory, when it does not fit the image any more or
+  // someone wants the picture itself.
+  void ReadFileIntoMemory() const;
+
+  mutable TBitmap picture_;
+  mutable std::unique_ptr<TWallpaperFile> file_;
   SIZE size_{};
 };
 

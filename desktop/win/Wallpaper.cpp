@@ -156,6 +156,13 @@ void ReadAt(HANDLE file, std::uint64_t offset, std::uint8_t* to, std::size_t siz
   }
 }
 
+// The picture's rows y to y + n - 1 of the plain bitmap file open in file (b
+// its header), as the file keeps them: bottom row first in a bottom-up file.
+void ReadRows(HANDLE file, const TPlainBitmap& b, int y, int n, std::uint8_t* to, const std::wstring& path) {
+  const int first = b.BottomUp ? b.Height - y - n : y;
+  ReadAt(file, b.PixelOffset + std::uint64_t(first) * b.Stride(), to, b.Stride() * std::size_t(n), path);
+}
+
 // The plain bitmap file open in file (b its header) read without the imaging
 // component, which costs the process about a megabyte to load. Its rows are
 // copied (at the target's size) or stream through the scaler into a 32-bit
@@ -172,9 +179,7 @@ TBitmap LoadPlainBitmapFrom(HANDLE file, const TPlainBitmap& b, int width, int h
   std::vector<std::uint8_t> strip(stride * kStripRows), row(rowBytes);
   for (int y = 0; y < b.Height; y += int(kStripRows)) {
     const int n = std::min(int(kStripRows), b.Height - y);
-    // The picture's rows y to y + n - 1, wherever the file keeps them.
-    const int first = b.BottomUp ? b.Height - y - n : y;
-    ReadAt(file, b.PixelOffset + std::uint64_t(first) * stride, strip.data(), stride * std::size_t(n), path);
+    ReadRows(file, b, y, n, strip.data(), path);
     for (int i = 0; i < n; ++i) {
       const std::uint8_t* source = &strip[std::size_t(b.BottomUp ? n - 1 - i : i) * stride];
       std::uint8_t* out = sameSize ? target + std::size_t(y + i) * rowBytes : row.data();
@@ -308,16 +313,12 @@ bool TWallpaperFile::Paint(HDC dc, const RECT& area) const {
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = WORD(header_.BitsPerPixel);
   bi.bmiHeader.biCompression = BI_RGB;
-  const std::size_t stride = header_.Stride();
-  std::vector<std::uint8_t> strip(stride * kStripRows);
+  std::vector<std::uint8_t> strip(header_.Stride() * kStripRows);
   try {
     for (int y = part.top; y < part.bottom; y += int(kStripRows)) {
       const int n = std::min(int(kStripRows), int(part.bottom) - y);
-      // Rows y to y + n - 1 in the file's own order: a strip of the same
-      // orientation as the file.
-      const int first = header_.BottomUp ? header_.Height - y - n : y;
-      ReadAt(file_.get(), header_.PixelOffset + std::uint64_t(first) * stride, strip.data(), stride * std::size_t(n),
-             path_);
+      // A strip of the same orientation as the file.
+      ReadRows(file_.get(), header_, y, n, strip.data(), path_);
       bi.bmiHeader.biHeight = header_.BottomUp ? n : -n;
       SetDIBitsToDevice(dc, part.left - area.left, y - area.top, DWORD(part.right - part.left), DWORD(n), part.left, 0,
                         0, UINT(n), strip.data(), &bi, DIB_RGB_COLORS);

@@ -10,6 +10,8 @@ export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CA
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
 export WINE=/usr/lib/wine/wine64
+# Debian keeps the server beside the loader, not on the PATH.
+export WINESERVER=/usr/lib/wine/wineserver
 VSHELL_XVFB_PID=""
 mkdir -p "$HOME" "$XDG_DATA_HOME/Trash/files" "$XDG_DATA_HOME/Trash/info" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 
@@ -51,11 +53,13 @@ wine_prepare_prefix() {
     done
     touch "$WINEPREFIX/.vshell-ready"
   fi
-  wineserver -p >/dev/null 2>&1 || true
+  "$WINESERVER" -p >/dev/null 2>&1 || true
 }
 
 wine_session_end() {
-  wineserver -k >/dev/null 2>&1 || true
+  # Ends every process of this prefix, and the server; waits for that.
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+  timeout 30 "$WINESERVER" -w >/dev/null 2>&1 || true
   [ -n "$VSHELL_XVFB_PID" ] && kill "$VSHELL_XVFB_PID" 2>/dev/null || true
   VSHELL_XVFB_PID=""
 }

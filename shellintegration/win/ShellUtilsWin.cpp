@@ -9,6 +9,9 @@
 
 #include <vector>
 
+#include "base/PathNames.h"
+#include "base/Text.h"
+
 TPlatformFamily CurrentPlatformFamily() {
   return (GetVersion() & 0x80000000u) ? TPlatformFamily::Win9x : TPlatformFamily::NT;
 }
@@ -43,8 +46,12 @@ std::wstring TWinProcessTable::MainModulePath(std::uint32_t pid) {
 }
 
 bool TWinProcessTable::Terminate(std::uint32_t pid, unsigned exitCode) {
-  TKernelHandle h(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
-  return h && TerminateProcess(h.get(), exitCode);
+  TKernelHandle h(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+  if (!h || !TerminateProcess(h.get(), exitCode)) return false;
+  // Termination is asynchronous: whoever ends a process next looks at what it
+  // leaves behind, so wait (briefly) until it is really gone.
+  WaitForSingleObject(h.get(), 2000);
+  return true;
 }
 
 std::wstring GetWindowCaption(HWND window) {
@@ -68,6 +75,26 @@ std::wstring GetWindowModuleName(HWND window) {
 bool KillProcess(const std::wstring& exeName) {
   TWinProcessTable table;
   return KillProcess(CurrentPlatformFamily(), table, exeName);
+}
+
+bool EndStandardShell() {
+  // Under Wine the desktop window belongs to explorer.exe, started when a
+  // process first asks for it: ask now, so that such an explorer is ended
+  // here with any other.
+  GetDesktopWindow();
+  const bool ended = KillProcess(L"explorer.exe");
+  TWinProcessTable table;
+  for (const TProcessListEntry& p : table.Snapshot())
+    if (SameText(ExtractFileName(p.ExeFile), L"explorer.exe")) return ended;
+  // Wine's explorer names the X window that confines the pointer for a
+  // full-screen window in a property of the desktop window, and the property
+  // outlives it. Every thread of every process reads it when it makes its
+  // first window and keeps it; once one of them brings a full-screen window
+  // to the front (the shell's desktop, a video player), Wine unmaps that dead
+  // X window and Xlib ends the process on the error. Without the property
+  // Wine confines nothing. Windows never sets it.
+  RemovePropW(GetDesktopWindow(), L"__wine_x11_clip_window");
+  return ended;
 }
 
 TShortcutInfo ReadShortcut(const std::wstring& lnkPath) {

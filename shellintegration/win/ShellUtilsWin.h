@@ -33,6 +33,13 @@ std::wstring GetWindowModuleName(HWND window);
 // blind) with exit code 1; whether the last termination succeeded.
 bool KillProcess(const std::wstring& exeName);
 
+// Ends every explorer.exe (the standard shell) and, once none runs, what an
+// ended one left behind that would end the next full-screen program under
+// Wine. Call it before the process makes its first window: a thread that
+// made one while explorer ran keeps what explorer left. Whether an explorer
+// was ended.
+bool EndStandardShell();
+
 struct TShortcutInfo {
   bool Loaded = false;
   std::wstring Target;  // raw form, environment variables unexpanded

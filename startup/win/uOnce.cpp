@@ -14,9 +14,9 @@ bool g_first = false;
 } // namespace
 
 bool CreateInstanceMutex() {
-  wchar_t caption[257] = {};
-  GetWindowTextW(Application().Handle(), caption, 257);
-  std::wstring name = L"PREVINST:" + std::wstring(caption);
+  // Named after the application window's first caption; asked before that
+  // window exists.
+  std::wstring name = L"PREVINST:" + TApplication::DefaultTitle();
   SetLastError(0);
   g_mutex.reset(CreateMutexW(nullptr, TRUE, name.c_str()));
   g_first = g_mutex.valid() && GetLastError() == 0;

@@ -13,6 +13,7 @@
 #include "settings/win/LanguagesWin.h"
 #include "settings/win/uSettings.h"
 #include "shellintegration/win/ShellIntegrationWin.h"
+#include "shellintegration/win/ShellUtilsWin.h"
 #include "startpanel/win/uStartPanel.h"
 #include "startup/win/AppPaths.h"
 #include "startup/win/DataFolder.h"
@@ -37,8 +38,8 @@ std::vector<std::wstring> CommandLineArgs() {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   TApplication& app = Application();
   app.SetArgs(CommandLineArgs());
-  app.Initialize();
   if (!CreateInstanceMutex()) {
+    app.Initialize();
     ActivatePreviousInstance();
     return 0;
   }
@@ -47,14 +48,19 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   InitCommonControlsEx(&icc);
 
   InitLanguages();
-  app.SetTitle(kApplicationTitle);
-  // Checked before the taskbar ends the standard shell.
+  // Checked before the standard shell is ended.
   if (!DataFolderWritable(ConfigFileName(), LogFileName())) {
+    app.Initialize();
+    app.SetTitle(kApplicationTitle);
     RefuseUnwritableDataFolder(ExeFolder());
     OleUninitialize();
     return 0;
   }
-  app.CreateForm<TfrmTaskbar>();
+  // Before the first window of this process: see EndStandardShell.
+  const bool runUnderExplorer = EndStandardShell();
+  app.Initialize();
+  app.SetTitle(kApplicationTitle);
+  app.CreateForm<TfrmTaskbar>(runUnderExplorer);
   // The bar is seen before the desktop and the dialogs are made: they take
   // longer than the bar itself, and the desktop shows only at the clock's
   // first tick anyway.

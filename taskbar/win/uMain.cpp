@@ -57,7 +57,8 @@ std::wstring LiveHandlesLine() {
 
 } // namespace
 
-TfrmTaskbar::TfrmTaskbar() : TForm(L"frmTaskbar", L"TfrmTaskbar") {
+TfrmTaskbar::TfrmTaskbar(bool runUnderExplorer)
+    : TForm(L"frmTaskbar", L"TfrmTaskbar"), RunUnderExplorer(runUnderExplorer) {
   frmTaskbar = this;
   BorderStyle = TBorderStyle::None;
   StayOnTop = true;
@@ -134,7 +135,6 @@ void TfrmTaskbar::SaveWinSettings() {
 void TfrmTaskbar::FormCreate() {
   Application().OnException = [this](const std::wstring& m) { ApplicationEvents1Exception(m); };
   try {
-    RunUnderExplorer = KillProcess(L"explorer.exe");
     const std::wstring logName = LogFileName();
     const bool crashSuspected = PreviousRunCrashed(logName);
     Log = std::make_unique<TLog>(logName, OsFiles(), OsCodePage(), OsClock(), Application().DebugSwitch());

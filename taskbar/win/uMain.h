@@ -18,7 +18,9 @@ class TVirtualFolders;
 
 class TfrmTaskbar : public TForm {
 public:
-  TfrmTaskbar();
+  // runUnderExplorer: whether the program's start found and ended a standard
+  // shell (it does so before any window of its own exists).
+  explicit TfrmTaskbar(bool runUnderExplorer = false);
   ~TfrmTaskbar() override;
 
   bool RunUnderExplorer = false;

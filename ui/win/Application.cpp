@@ -54,18 +54,20 @@ void TApplication::Initialize() {
   wc.hInstance = ModuleHandle();
   wc.lpszClassName = L"TApplication";
   RegisterClassExW(&wc);
-  if (title_.empty()) {
-    wchar_t path[MAX_PATH * 2] = {};
-    GetModuleFileNameW(nullptr, path, DWORD(std::size(path)));
-    std::wstring base = path;
-    size_t slash = base.find_last_of(L"\\/");
-    if (slash != std::wstring::npos) base.erase(0, slash + 1);
-    size_t dot = base.find_last_of(L'.');
-    if (dot != std::wstring::npos) base.erase(dot);
-    title_ = base;
-  }
+  if (title_.empty()) title_ = DefaultTitle();
   handle_ = CreateWindowExW(WS_EX_TOOLWINDOW, L"TApplication", title_.c_str(), WS_POPUP, 0, 0, 0, 0,
                             nullptr, nullptr, ModuleHandle(), nullptr);
+}
+
+std::wstring TApplication::DefaultTitle() {
+  wchar_t path[MAX_PATH * 2] = {};
+  GetModuleFileNameW(nullptr, path, DWORD(std::size(path)));
+  std::wstring base = path;
+  size_t slash = base.find_last_of(L"\\/");
+  if (slash != std::wstring::npos) base.erase(0, slash + 1);
+  size_t dot = base.find_last_of(L'.');
+  if (dot != std::wstring::npos) base.erase(dot);
+  return base;
 }
 
 void TApplication::SetTitle(const std::wstring& title) {

@@ -27,6 +27,9 @@ public:
   HINSTANCE ModuleHandle() const;
 
   void SetTitle(const std::wstring& title);
+  // The application window's caption until SetTitle: the program file's name
+  // without its extension.
+  static std::wstring DefaultTitle();
   const std::wstring& Title() const { return title_; }
 
   // Command-line arguments after the program name.

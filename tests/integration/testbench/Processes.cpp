@@ -124,12 +124,6 @@ bool EndExplorer(DWORD timeoutMs) {
   const std::vector<DWORD> explorers = ProcessesByName(L"explorer.exe");
   for (DWORD pid : explorers) TerminatePid(pid, timeoutMs);
   const bool ended = WaitFor([] { return ProcessesByName(L"explorer.exe").empty(); }, timeoutMs, 20);
-  // Wine's explorer is also the desktop's process: it made the X window that
-  // grabs the pointer for a full-screen window and named it in a property of
-  // the desktop window, which outlives it. A later process that activates a
-  // full-screen window (the shell's desktop) would use that dead X window, and
-  // Xlib ends a process on that error. Without the property Wine grabs nothing.
-  if (!explorers.empty()) RemovePropW(GetDesktopWindow(), L"__wine_x11_clip_window");
   return ended;
 }
 

@@ -61,7 +61,14 @@ bool TShellRun::Start(const TShellOptions& o) {
     a.Show = false;
     anchor_ = std::make_unique<TTestWindow>(a);
   }
-  if (!EndExplorer()) return false;
+  if (o.Mode == TShellStart::UnderWineExplorer) {
+    if (!WaitFor([] { return !ProcessesByName(L"explorer.exe").empty(); })) {
+      std::fprintf(stderr, "TShellRun: Wine's explorer.exe does not run\n");
+      return false;
+    }
+  } else if (!EndExplorer()) {
+    return false;
+  }
   if (o.Mode == TShellStart::UnderExplorer) {
     explorer_ = TProcess::Start(ToolPath(L"explorer"));
     if (!explorer_.WaitForWindow(kExplorerClass)) return false;

@@ -26,6 +26,11 @@ enum class TShellStart {
   // From within a running standard shell: the stand-in explorer.exe (tools)
   // runs when the shell starts; the shell is expected to end it.
   UnderExplorer,
+  // From within Wine's own desktop, as a user starts the shell in a running
+  // Wine session: Wine's explorer.exe runs when the shell starts and the
+  // shell ends it. Only for the first start of a test program: once ended,
+  // Wine's explorer stays ended while the bench's anchor lives.
+  UnderWineExplorer,
 };
 
 struct TShellOptions {

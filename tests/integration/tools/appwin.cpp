@@ -24,6 +24,7 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
   HWND owner = nullptr;
   LONG_PTR userData = 0;
   int show = SW_SHOWNORMAL;
+  RECT place{200, 150, 560, 370};
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   for (int i = 1; i < argc; ++i) {
@@ -39,6 +40,12 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
     else if (auto v = value(L"/owner:")) owner = HWND(ULONG_PTR(wcstoull(v, nullptr, 16)));
     else if (auto v = value(L"/userdata:")) userData = LONG_PTR(wcstoull(v, nullptr, 16));
     else if (auto v = value(L"/show:")) show = _wtoi(v);
+    else if (a == L"/fullscreen") {
+      // A borderless popup over the whole primary monitor, as a video player
+      // or a game shows itself.
+      style = WS_POPUP;
+      place = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    }
   }
   LocalFree(argv);
 
@@ -49,7 +56,8 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
   RegisterClassW(&wc);
-  HWND w = CreateWindowExW(exStyle, cls.c_str(), caption.c_str(), style, 200, 150, 360, 220, owner, nullptr, inst,
+  HWND w = CreateWindowExW(exStyle, cls.c_str(), caption.c_str(), style, place.left, place.top,
+                           place.right - place.left, place.bottom - place.top, owner, nullptr, inst,
                            nullptr);
   if (!w) return 1;
   if (userData) SetWindowLongPtrW(w, GWLP_USERDATA, userData);

@@ -7,6 +7,7 @@
 #include "testbench/PlatformCounts.h"
 #include "testbench/Processes.h"
 #include "testbench/Registry.h"
+#include "testbench/RoundTripProbe.h"
 #include "testbench/Screenshot.h"
 #include "testbench/Session.h"
 #include "testbench/ShellFiles.h"

@@ -24,10 +24,25 @@ View TrimLeft(View s) {
   return s;
 }
 
-// Line breaks inside a name or value would start lines of their own.
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Text as the file can hold it: line breaks inside a name or value would
+// start lines of their own, and a lone UTF-16 surrogate (a file name may
+// hold one) has no UTF-8 form and would come back as U+FFFD, so it is that
+// character from the start and a name reads back as it was written.
 std::wstring OneLine(View s) {
   std::wstring out(s);
-  std::replace_if(out.begin(), out.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }, L' ');
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    wchar_t& c = out[i];
+    if (c == L'\r' || c == L'\n') {
+      c = L' ';
+    } else if (sizeof(wchar_t) == 2 && IsHighSurrogate(c) && i + 1 < out.size() && IsLowSurrogate(out[i + 1])) {
+      ++i; // a pair
+    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+      c = wchar_t(0xFFFD);
+    }
+  }
   return out;
 }
 
@@ -308,8 +323,16 @@ std::wstring TIniFile::LoadText(bool& bom) {
 }
 
 void TIniFile::Store(const TIniDocument& doc, bool bom) {
-  // A UTF-8 file stays UTF-8 with its signature; every other file is ANSI.
-  std::string bytes = bom ? kUtf8Bom + Utf8FromWide(doc.Text()) : codePage_.ToAnsi(doc.Text());
+  const std::wstring text = doc.Text();
+  std::string bytes;
+  if (!bom) {
+    // ANSI as long as the code page holds every character: a name it turns
+    // into "?" (or a look-alike) would never match when read back.
+    bytes = codePage_.ToAnsi(text);
+    bom = codePage_.FromAnsi(bytes) != text;
+  }
+  // A UTF-8 file stays UTF-8 with its signature from then on.
+  if (bom) bytes = kUtf8Bom + Utf8FromWide(text);
   files_.Replace(fileName_, bytes);
 }
 

@@ -195,9 +195,42 @@ TEST_F(IniFileTest, AFileWithTheUtf8SignatureIsReadAndWrittenAsUtf8) {
   EXPECT_EQ(ini.ReadString(L"Bookmarks", L"0", L""), L"C:\\\u4e2d");
 }
 
-TEST_F(IniFileTest, TextGoesThroughTheCodePage) {
-  ini.WriteString(L"Bookmarks", L"0", L"C:\\Caf\u00e9 \u4e2d");
-  EXPECT_EQ(Bytes(), "[Bookmarks]\r\n0=C:\\Caf\xe9 ?\r\n");
+TEST_F(IniFileTest, TextTheCodePageHoldsStaysAnsiByteForByte) {
+  Put("[General]\r\nSkin=Caf\xe9\r\n");
+  ini.WriteString(L"Desktop", L"R\u00e9sum\u00e9", L"10,20");
+  ini.WriteString(L"Desktop", L"R\u00e9sum\u00e9", L"30,40");
+  EXPECT_EQ(Bytes(), "[General]\r\nSkin=Caf\xe9\r\n\r\n[Desktop]\r\nR\xe9sum\xe9=30,40\r\n");
+}
+
+TEST_F(IniFileTest, TextBeyondTheCodePageTurnsTheFileIntoUtf8ForGood) {
+  Put("[General]\r\nSkin=Caf\xe9\r\n");
+  // Keys and values the code page would turn into "?": as "?" they would
+  // never match again, and every save would add another line.
+  const std::vector<std::pair<std::wstring, std::wstring>> tiles = {
+      {L"\u041f\u0440\u0438\u0432\u0435\u0442", L"100,200"}, // Cyrillic
+      {L"\u30e1\u30e2\u5e33", L"300,400"},                      // Japanese
+      {L"\u041c\u0438\u0440", L"500,600"},                      // another Cyrillic name of the same length as "???"
+      {L"Note \U0001F4DD", L"1,2"},                               // beyond the basic plane
+      {std::wstring(L"lone ") + wchar_t(0xD800), L"3,4"},          // a file name may hold a lone surrogate
+  };
+  for (int save = 0; save < 3; ++save) {
+    ini.WriteStrings(L"Desktop", tiles);
+    ini.WriteString(L"Bookmarks", L"0", L"C:\\\u4e2d");
+  }
+  const std::string expected = "\xEF\xBB\xBF[General]\r\nSkin=Caf\xC3\xA9\r\n\r\n[Desktop]\r\n"
+                               "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82=100,200\r\n"
+                               "\xE3\x83\xA1\xE3\x83\xA2\xE5\xB8\xB3=300,400\r\n"
+                               "\xD0\x9C\xD0\xB8\xD1\x80=500,600\r\n"
+                               "Note \xF0\x9F\x93\x9D=1,2\r\n"
+                               "lone \xEF\xBF\xBD=3,4\r\n"
+                               "\r\n[Bookmarks]\r\n0=C:\\\xE4\xB8\xAD\r\n";
+  EXPECT_EQ(Bytes(), expected);
+  for (const auto& [key, value] : tiles) EXPECT_EQ(ini.ReadString(L"Desktop", key, L""), value);
+  // Once UTF-8, always UTF-8, even for a change the code page could hold.
+  ini.DeleteKey(L"Desktop", tiles[0].first);
+  ini.WriteString(L"General", L"Skin", L"Velmora");
+  const std::string start = "\xEF\xBB\xBF[General]\r\nSkin=Velmora\r\n\r\n[Desktop]\r\n\xE3";
+  EXPECT_EQ(Bytes().substr(0, start.size()), start);
 }
 
 // --- Rule A and rule B ---

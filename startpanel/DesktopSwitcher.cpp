@@ -2,13 +2,28 @@
 
 #include <algorithm>
 
-bool THiddenWindows::Contains(TWindowId w) const { return std::find(items_.begin(), items_.end(), w) != items_.end(); }
-
-void THiddenWindows::Add(TWindowId w) {
-  if (!Contains(w)) items_.push_back(w);
+bool THiddenWindows::Contains(TWindowId w) const {
+  return std::any_of(items_.begin(), items_.end(), [w](const TEntry& e) { return e.Window == w; });
 }
 
-void THiddenWindows::Remove(TWindowId w) { std::erase(items_, w); }
+void THiddenWindows::Add(TWindowId w, TWindowOwner owner) {
+  if (!Contains(w)) items_.push_back({w, owner});
+}
+
+void THiddenWindows::Remove(TWindowId w) {
+  std::erase_if(items_, [w](const TEntry& e) { return e.Window == w; });
+}
+
+void THiddenWindows::ForgetDestroyed(IDesktopWindows& os) {
+  std::erase_if(items_, [&os](const TEntry& e) { return os.Owner(e.Window) != e.Owner; });
+}
+
+std::vector<TWindowId> THiddenWindows::Items() const {
+  std::vector<TWindowId> out;
+  out.reserve(items_.size());
+  for (const TEntry& e : items_) out.push_back(e.Window);
+  return out;
+}
 
 std::vector<std::wstring> DesktopsMenuCaptions(const std::vector<std::wstring>& desktopCaptions) {
   std::vector<std::wstring> out{L"All"};
@@ -23,7 +38,11 @@ void SwitchDesktopWindow(TWindowId w, int chosen, const std::wstring& shellExe, 
   const std::wstring path = os.ModulePath(w);
   if (!path.empty() && path == shellExe) return;
   if (chosen != 0 && !apps.IsMember(path, chosen)) {
-    hidden.Add(w);
+    if (!hidden.Contains(w)) {
+      const std::optional<TWindowOwner> owner = os.Owner(w);
+      if (!owner) return; // gone meanwhile
+      hidden.Add(w, *owner);
+    }
     os.Hide(w);
   } else {
     hidden.Remove(w);
@@ -32,9 +51,9 @@ void SwitchDesktopWindow(TWindowId w, int chosen, const std::wstring& shellExe, 
 }
 
 void ShowHiddenWindows(THiddenWindows& hidden, IDesktopWindows& os) {
-  std::vector<TWindowId> windows = hidden.Items();
-  for (TWindowId w : windows) {
+  hidden.ForgetDestroyed(os);
+  for (TWindowId w : hidden.Items()) {
     hidden.Remove(w);
-    if (os.Exists(w)) os.ShowNoActivate(w);
+    os.ShowNoActivate(w);
   }
 }

@@ -275,6 +275,13 @@ LRESULT TLink::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CAPTURECHANGED:
       if (pressed_ && reinterpret_cast<HWND>(lp) != Handle()) EndDrag(false);
       break;
+    case WM_WINDOWPOSCHANGING: {
+      // The tile paints the wallpaper behind it itself: the bits the system
+      // would carry along on a move show the old place's wallpaper.
+      auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+      if (!(pos->flags & SWP_NOMOVE)) pos->flags |= SWP_NOCOPYBITS;
+      break;
+    }
     default: break;
   }
   return TControl::HandleMessage(msg, wp, lp);

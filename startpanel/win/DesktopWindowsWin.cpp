@@ -15,7 +15,12 @@ bool TWinDesktopWindows::IsVisible(TWindowId w) { return IsWindowVisible(H(w)); 
 std::wstring TWinDesktopWindows::ModulePath(TWindowId w) { return GetWindowModuleName(H(w)); }
 void TWinDesktopWindows::Hide(TWindowId w) { ShowWindowAsync(H(w), SW_HIDE); }
 void TWinDesktopWindows::ShowNoActivate(TWindowId w) { ShowWindowAsync(H(w), SW_SHOWNA); }
-bool TWinDesktopWindows::Exists(TWindowId w) { return IsWindow(H(w)); }
+std::optional<TWindowOwner> TWinDesktopWindows::Owner(TWindowId w) {
+  DWORD process = 0;
+  const DWORD thread = GetWindowThreadProcessId(H(w), &process);
+  if (!thread) return std::nullopt;
+  return TWindowOwner{process, thread};
+}
 
 std::vector<TWindowId> TopLevelWindowIds() {
   std::vector<TWindowId> out;

@@ -10,7 +10,7 @@ public:
   std::wstring ModulePath(TWindowId w) override;
   void Hide(TWindowId w) override;
   void ShowNoActivate(TWindowId w) override;
-  bool Exists(TWindowId w) override;
+  std::optional<TWindowOwner> Owner(TWindowId w) override;
 };
 
 // Every top-level window, in the order of EnumWindows.

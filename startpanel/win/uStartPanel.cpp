@@ -927,6 +927,8 @@ void TfrmStart::InitDesktopsMenu() {
 
 void TfrmStart::lbDesktopsClick() {
   if (lbDesktops().ItemIndex() < 0) return;
+  TWinDesktopWindows os;
+  HiddenWindows.ForgetDestroyed(os);
   for (TWindowId w : TopLevelWindowIds()) SwitchDesktopWindow(reinterpret_cast<HWND>(w));
 }
 

@@ -14,6 +14,7 @@ struct TFakeWindow {
   std::wstring Path;
   bool Visible = true;
   bool Exists = true;
+  std::uint32_t Process = 1;
 };
 
 class TFakeDesktopWindows : public IDesktopWindows {
@@ -23,7 +24,13 @@ public:
   std::wstring ModulePath(TWindowId w) override { return Windows[w].Path; }
   void Hide(TWindowId w) override { Windows[w].Visible = false; }
   void ShowNoActivate(TWindowId w) override { Windows[w].Visible = true; }
-  bool Exists(TWindowId w) override { return Windows[w].Exists; }
+  std::optional<TWindowOwner> Owner(TWindowId w) override {
+    if (!Windows[w].Exists) return std::nullopt;
+    return TWindowOwner{Windows[w].Process, Windows[w].Process * 10};
+  }
+  // The window is destroyed and the system gives its handle to a window of
+  // another program, hidden by its own program.
+  void Recycle(TWindowId w, const std::wstring& path) { Windows[w] = {path, false, true, Windows[w].Process + 100}; }
   std::vector<TWindowId> VisibleOnes() {
     std::vector<TWindowId> out;
     for (auto& [w, info] : Windows)
@@ -84,4 +91,24 @@ TEST_F(DesktopSwitch, HiddenWindowsComeBackWhenTheShellEnds) {
   EXPECT_TRUE(os.Windows[Unknown].Visible);
   EXPECT_FALSE(os.Windows[Game].Visible);
   EXPECT_FALSE(os.Windows[SelfHidden].Visible);
+}
+
+TEST_F(DesktopSwitch, DestroyedWindowsAreForgottenAndARecycledHandleStaysHidden) {
+  Switch(2); // None: Editor, Game and Unknown hidden
+  ASSERT_THAT(hidden.Items(), ElementsAre(Editor, Game, Unknown));
+  os.Windows[Editor].Exists = false;                // destroyed while hidden
+  os.Recycle(Game, L"c:\\other\\service.exe"); // destroyed, its handle now another program's hidden window
+  // The next switch forgets them first, as the start panel's click does.
+  hidden.ForgetDestroyed(os);
+  EXPECT_THAT(hidden.Items(), ElementsAre(Unknown));
+  Switch(0);
+  EXPECT_FALSE(os.Windows[Game].Visible) << "another program's hidden window shown";
+  EXPECT_TRUE(os.Windows[Unknown].Visible);
+
+  // The same at the end of the shell.
+  Switch(2);
+  os.Recycle(Unknown, L"c:\\other\\service.exe");
+  ShowHiddenWindows(hidden, os);
+  EXPECT_TRUE(hidden.Items().empty());
+  EXPECT_FALSE(os.Windows[Unknown].Visible) << "another program's hidden window shown";
 }

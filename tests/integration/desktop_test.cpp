@@ -148,6 +148,24 @@ void Click(POINT p, bool right = false) {
   Button(p, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
 }
 POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+// A drag by the mouse from grab to drop, in steps a hand makes; the button
+// goes up at drop.
+void Drag(POINT grab, POINT drop) {
+  MoveTo(grab);
+  Button(grab, MOUSEEVENTF_LEFTDOWN);
+  const int steps = 8;
+  for (int i = 1; i <= steps; ++i)
+    MoveTo({grab.x + (drop.x - grab.x) * i / steps, grab.y + (drop.y - grab.y) * i / steps});
+  Button(drop, MOUSEEVENTF_LEFTUP);
+}
+// The item at index of an open popup menu of count plain items, clicked.
+bool ClickMenuItem(HWND menu, int index, int count) {
+  const RECT m = RectOf(menu);
+  // Items lie inside the menu's 3-pixel frame, all of one height.
+  const int itemHeight = (m.bottom - m.top - 6) / count;
+  Click({(m.left + m.right) / 2, m.top + 3 + itemHeight * index + itemHeight / 2});
+  return WaitForWindowGone(menu);
+}
 
 // What the shell's thread and the screen show at a drop that did not land:
 // which window holds the mouse, which is active and which lies under p.
@@ -529,7 +547,8 @@ TEST_F(DesktopTiles, TheMenuDeletesOnlyShortcutsAndTheFolderWatchFollows) {
   ASSERT_TRUE(MakeShortcut(JoinPath(CommonDesktop(), L"Shared.lnk"), JoinPath(tools_, L"marker.exe")));
   EXPECT_TRUE(WaitForTile(desktop, L"Shared"));
 
-  // "Delete link" on a tile that is no shortcut deletes nothing.
+  // "Delete link" chosen as a user does: a right click on the tile, a click
+  // on the menu's second item.
   auto chooseDelete = [&](const std::wstring& caption) {
     auto t = WaitForTile(desktop, caption);
     if (!t) return false;
@@ -537,23 +556,153 @@ TEST_F(DesktopTiles, TheMenuDeletesOnlyShortcutsAndTheFolderWatchFollows) {
     HWND menu = WaitForWindow(TWindowFilter{L"#32768", std::nullopt, false, run_->Process().Pid(), true});
     if (!menu) return false;
     SaveScreenshot(CurrentTestName() + L".menu");
-    TapKey(VK_DOWN);
-    TapKey(VK_DOWN);
-    TapKey(VK_RETURN);
-    return WaitForWindowGone(menu);
+    return ClickMenuItem(menu, 1, 2);
   };
+  // On a tile that is no shortcut it deletes nothing.
   ASSERT_TRUE(chooseDelete(L"notes.txt"));
   ASSERT_TRUE(chooseDelete(L"Mail"));
   // The rebuild takes every tile away before it makes them anew.
   EXPECT_TRUE(WaitFor([&] { return !TileOf(desktop, L"Mail") && TileOf(desktop, L"Help"); }));
   EXPECT_FALSE(FileExists(JoinPath(UserDesktop(), L"Mail.lnk")));
   EXPECT_TRUE(FileExists(JoinPath(UserDesktop(), L"notes.txt")));
+  // A tile of the all-users desktop is deleted from that folder.
+  ASSERT_TRUE(chooseDelete(L"Shared"));
+  EXPECT_TRUE(WaitFor([&] { return !FileExists(JoinPath(CommonDesktop(), L"Shared.lnk")); }));
+  EXPECT_TRUE(WaitFor([&] { return !TileOf(desktop, L"Shared") && TileOf(desktop, L"Help"); }));
   // Another re-read may still follow and take the tiles away for a moment.
   EXPECT_TRUE(WaitForTile(desktop, L"notes.txt"));
   // The program's own folder is not watched: its tile stays until the next
   // re-read, but the file is gone.
   ASSERT_TRUE(chooseDelete(L"Help"));
   EXPECT_TRUE(WaitFor([&] { return !FileExists(run_->PathOf(L"Links\\Desktop\\En\\Help.lnk")); }));
+}
+
+// Tiles named in scripts the ANSI code page does not hold; they draw as
+// boxes where no font has them, but are carried right.
+const std::wstring kCyrillic1 = L"\u041f\u0440\u0438\u0432\u0435\u0442";     // .lnk
+const std::wstring kCyrillic2 = L"\u041c\u0438\u0440.txt";
+const std::wstring kJapanese1 = L"\u30e1\u30e2\u5e33";                   // .lnk
+const std::wstring kJapanese2 = L"\u30ce\u30fc\u30c8.txt";
+
+TEST_F(DesktopTiles, TilesNamedInOtherScriptsKeepTheirPlacesOverRestartsAndFolderChanges) {
+  const std::wstring user = UserDesktop();
+  ASSERT_TRUE(MakeShortcut(JoinPath(user, kCyrillic1 + L".lnk"), JoinPath(tools_, L"marker.exe")));
+  ASSERT_TRUE(MakeShortcut(JoinPath(user, kJapanese1 + L".lnk"), JoinPath(tools_, L"marker.exe")));
+  ASSERT_TRUE(WriteBytes(JoinPath(user, kCyrillic2), "text"));
+  ASSERT_TRUE(WriteBytes(JoinPath(user, kJapanese2), "text"));
+  const std::wstring named[] = {kCyrillic1, kCyrillic2, kJapanese1, kJapanese2};
+  const std::size_t kTiles = 11; // seven as in every test here, four named in other scripts
+  HWND desktop = Start(*run_);
+  ASSERT_TRUE(desktop);
+
+  auto placesOf = [&](HWND d, std::size_t count) {
+    std::map<std::wstring, POINT> places;
+    for (const auto& t : WaitForTiles(d, count)) places[t.Caption] = t.TopLeft();
+    return places;
+  };
+  const std::map<std::wstring, POINT> places = placesOf(desktop, kTiles);
+  ASSERT_EQ(places.size(), kTiles);
+  for (const auto& caption : named) ASSERT_TRUE(places.count(caption)) << "no tile for a name in another script";
+  SaveScreenshot();
+  // Where each tile is at a moment when all of them are there.
+  auto keptPlaces = [&](HWND d, std::size_t count, const char* when) {
+    const auto now = placesOf(d, count);
+    for (const auto& [caption, p] : places) {
+      auto it = now.find(caption);
+      if (it == now.end()) {
+        ADD_FAILURE() << when << ": no tile " << testing::PrintToString(caption);
+        continue;
+      }
+      EXPECT_EQ(it->second.x, p.x) << when << ": " << testing::PrintToString(caption);
+      EXPECT_EQ(it->second.y, p.y) << when << ": " << testing::PrintToString(caption);
+    }
+  };
+  const std::wstring iniPath = run_->IniPath();
+  auto lineCount = [&](const std::wstring& path) { return ReadAnsiLines(path).size(); };
+
+  // Ten changes of the folder, each followed by a rebuild that first stores
+  // every tile's place.
+  const std::wstring changed = JoinPath(user, L"change.txt");
+  std::size_t lines = 0;
+  for (int change = 0; change < 10; ++change) {
+    const bool add = change % 2 == 0;
+    ASSERT_TRUE(add ? WriteBytes(changed, "text") : DeleteFileW(changed.c_str()) != FALSE);
+    ASSERT_TRUE(WaitFor([&] { return TileOf(desktop, L"change.txt").has_value() == add; }, 10000)) << change;
+    keptPlaces(desktop, add ? kTiles + 1 : kTiles, ("after folder change " + std::to_string(change + 1)).c_str());
+    // From the second change on every tile has its key, "change.txt" too.
+    if (change == 1) lines = lineCount(iniPath);
+    if (change > 1) {
+      EXPECT_EQ(lineCount(iniPath), lines) << "after folder change " << change + 1;
+    }
+  }
+  ASSERT_GT(lines, kTiles);
+  // Stored under their own names, in a file that turned UTF-8.
+  EXPECT_EQ(ReadBytes(iniPath).value_or("").substr(0, 3), "\xEF\xBB\xBF");
+  for (const auto& caption : {kCyrillic1, kJapanese1}) {
+    const POINT p = places.at(caption);
+    EXPECT_EQ(run_->Ini(L"Desktop", caption), std::to_wstring(p.x) + L"," + std::to_wstring(p.y));
+  }
+
+  // Three restarts, each from the file the last run left.
+  std::wstring lastIni = iniPath;
+  ASSERT_TRUE(run_->Stop());
+  for (int restart = 1; restart <= 3; ++restart) {
+    TShellRun again(CurrentTestName() + L".restart" + std::to_wstring(restart));
+    ASSERT_TRUE(again.SeedCopy(lastIni, L"v_shell.ini"));
+    ASSERT_TRUE(again.SeedCopy(run_->PathOf(L"Links\\Desktop\\En\\Help.lnk"), L"Links\\Desktop\\En\\Help.lnk"));
+    HWND d = Start(again);
+    ASSERT_TRUE(d);
+    keptPlaces(d, kTiles, ("after restart " + std::to_string(restart)).c_str());
+    if (restart == 3) SaveScreenshot(CurrentTestName() + L".restarted");
+    ASSERT_TRUE(again.Stop());
+    EXPECT_EQ(lineCount(again.IniPath()), lines) << "after restart " << restart;
+    lastIni = again.IniPath();
+  }
+}
+
+TEST_F(DesktopTiles, ADroppedTileShowsTheWallpaperOfItsNewPlaceAtOnce) {
+  // The top half of the wallpaper in one colour, the bottom half in another.
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  const COLORREF top = RGB(220, 180, 30), bottom = RGB(30, 90, 200);
+  ASSERT_TRUE(run_->SeedBytes(L"wallpaper\\wallpaper.bmp", BitmapFileBytes(w, h, 24, false, top, top, bottom)));
+  HWND desktop = Start(*run_);
+  ASSERT_TRUE(desktop);
+  WaitForTiles(desktop, 7);
+  // The first tile of the grid, in the top half; a point of it that neither
+  // its icon nor its caption covers.
+  std::optional<TTile> tile;
+  ASSERT_TRUE(WaitFor([&] {
+    for (const auto& t : Tiles(desktop))
+      if (t.TopLeft().x == 415 && t.TopLeft().y == 300) tile = t;
+    return tile.has_value();
+  }));
+  const POINT bare{2, 60};
+  const POINT before{tile->Rect.left + bare.x, tile->Rect.top + bare.y};
+  ASSERT_LT(before.y, h / 2);
+  ASSERT_TRUE(WaitFor([&] { return Near(ScreenPixel(before.x, before.y), top); })) << Hex(ScreenPixel(before.x, before.y));
+
+  // Grabbed by its icon and dropped in the bottom half.
+  const POINT grab{tile->Rect.left + 6 + 16, tile->Rect.top + 16}, drop{300, 600};
+  Drag(grab, drop);
+  const POINT placed{drop.x - 16, drop.y - 16};
+  ASSERT_TRUE(WaitFor([&] {
+    const POINT p = TopLeftOf(desktop, tile->Caption);
+    return p.x == placed.x && p.y == placed.y;
+  })) << DropState(desktop, drop);
+  // The tile is on screen at its new place once its selected caption shows
+  // there (before that the screen may still show the bare wallpaper); its
+  // background must then be the wallpaper of the new place, not bits
+  // carried along from the old one. The same tile: a rebuild of the tiles
+  // would paint a new one.
+  const POINT after{placed.x + bare.x, placed.y + bare.y}, caption{placed.x + 45, placed.y + 47};
+  EXPECT_TRUE(WaitFor([&] {
+    return ScreenPixel(caption.x, caption.y) == kSelectedBack && Near(ScreenPixel(after.x, after.y), bottom) &&
+           IsWindow(tile->Handle);
+  })) << "the tile shows " << Hex(ScreenPixel(after.x, after.y)) << " at its new place, its caption "
+      << Hex(ScreenPixel(caption.x, caption.y));
+  EXPECT_TRUE(WaitFor([&] { return Near(ScreenPixel(before.x, before.y), top); }))
+      << "its old place shows " << Hex(ScreenPixel(before.x, before.y));
+  SaveScreenshot();
 }
 
 // The names an accessibility client reads from the desktop's children.

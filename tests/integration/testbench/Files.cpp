@@ -43,6 +43,16 @@ static std::string ToAnsi(const std::wstring& w) {
 std::optional<std::wstring> ReadAnsiText(const std::wstring& path) {
   auto bytes = ReadBytes(path);
   if (!bytes) return std::nullopt;
+  // The configuration file turns UTF-8 (with the mark) once it holds
+  // names the code page cannot.
+  if (bytes->rfind("\xEF\xBB\xBF", 0) == 0) {
+    const std::string utf8 = bytes->substr(3);
+    if (utf8.empty()) return std::wstring();
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring w(std::size_t(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), w.data(), n);
+    return w;
+  }
   return FromAnsi(*bytes);
 }
 

@@ -9,7 +9,8 @@
 
 std::optional<std::string> ReadBytes(const std::wstring& path);
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
-// Text in the ANSI code page, converted to UTF-16; nullopt when unreadable.
+// Text in the ANSI code page, or UTF-8 after a byte order mark (the INI file
+// as the shell writes it), converted to UTF-16; nullopt when unreadable.
 std::optional<std::wstring> ReadAnsiText(const std::wstring& path);
 bool WriteAnsiText(const std::wstring& path, const std::wstring& text);
 // Lines without their CR LF; empty when the file is missing.

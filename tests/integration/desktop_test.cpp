@@ -110,6 +110,18 @@ POINT TopLeftOf(HWND desktop, const std::wstring& caption) {
   return t ? t->TopLeft() : POINT{-1, -1};
 }
 
+// Whether the desktop shows on screen with its wallpaper, its calendar and
+// every tile painted: the window counts as shown before its first paint reaches the
+// screen, which is black until then.
+bool DesktopPainted(HWND desktop) {
+  const int calendarLeft = GetSystemMetrics(SM_CXSCREEN) - 200, calendarTop = GetSystemMetrics(SM_CYSCREEN) - 168;
+  if (ScreenPixel(calendarLeft + 9, calendarTop + 7) != RGB(217, 234, 147)) return false;
+  if (ScreenPixel(600, 150) == RGB(0, 0, 0)) return false; // the bare wallpaper
+  for (const auto& t : Tiles(desktop)) // a corner no icon or caption covers
+    if (ScreenPixel(t.Rect.right - 2, t.Rect.bottom - 2) == RGB(0, 0, 0)) return false;
+  return true;
+}
+
 // The tiles once there are count of them: a snapshot taken during a re-read
 // holds fewer.
 std::vector<TTile> WaitForTiles(HWND desktop, std::size_t count) {
@@ -158,8 +170,16 @@ void Drag(POINT grab, POINT drop) {
     MoveTo({grab.x + (drop.x - grab.x) * i / steps, grab.y + (drop.y - grab.y) * i / steps});
   Button(drop, MOUSEEVENTF_LEFTUP);
 }
-// The item at index of an open popup menu of count plain items, clicked.
+// Whether an open popup menu of plain items shows on screen: the window
+// counts as shown before its first paint.
+bool MenuShown(HWND menu) {
+  const RECT m = RectOf(menu);
+  return ScreenPixel(m.right - 6, (m.top + m.bottom) / 2) == GetSysColor(COLOR_MENU);
+}
+// The item at index of an open popup menu of count plain items, clicked
+// once the menu shows.
 bool ClickMenuItem(HWND menu, int index, int count) {
+  if (!WaitFor([&] { return MenuShown(menu); })) return false;
   const RECT m = RectOf(menu);
   // Items lie inside the menu's 3-pixel frame, all of one height.
   const int itemHeight = (m.bottom - m.top - 6) / count;
@@ -555,7 +575,7 @@ TEST_F(DesktopTiles, TheMenuDeletesOnlyShortcutsAndTheFolderWatchFollows) {
     Click(Centre(t->Rect), true);
     HWND menu = WaitForWindow(TWindowFilter{L"#32768", std::nullopt, false, run_->Process().Pid(), true});
     if (!menu) return false;
-    SaveScreenshot(CurrentTestName() + L".menu");
+    if (caption == L"Shared" && WaitFor([&] { return MenuShown(menu); })) SaveScreenshot(CurrentTestName() + L".menu");
     return ClickMenuItem(menu, 1, 2);
   };
   // On a tile that is no shortcut it deletes nothing.
@@ -603,6 +623,7 @@ TEST_F(DesktopTiles, TilesNamedInOtherScriptsKeepTheirPlacesOverRestartsAndFolde
   const std::map<std::wstring, POINT> places = placesOf(desktop, kTiles);
   ASSERT_EQ(places.size(), kTiles);
   for (const auto& caption : named) ASSERT_TRUE(places.count(caption)) << "no tile for a name in another script";
+  EXPECT_TRUE(WaitFor([&] { return DesktopPainted(desktop); }));
   SaveScreenshot();
   // Where each tile is at a moment when all of them are there.
   auto keptPlaces = [&](HWND d, std::size_t count, const char* when) {
@@ -653,7 +674,10 @@ TEST_F(DesktopTiles, TilesNamedInOtherScriptsKeepTheirPlacesOverRestartsAndFolde
     HWND d = Start(again);
     ASSERT_TRUE(d);
     keptPlaces(d, kTiles, ("after restart " + std::to_string(restart)).c_str());
-    if (restart == 3) SaveScreenshot(CurrentTestName() + L".restarted");
+    if (restart == 3) {
+      EXPECT_TRUE(WaitFor([&] { return DesktopPainted(d); }));
+      SaveScreenshot(CurrentTestName() + L".restarted");
+    }
     ASSERT_TRUE(again.Stop());
     EXPECT_EQ(lineCount(again.IniPath()), lines) << "after restart " << restart;
     lastIni = again.IniPath();

@@ -66,7 +66,7 @@ vshell_plugin(plugin_menu_sample plugins/samples/menu_sample.cpp ${CMAKE_BINARY_
 vshell_plugin(plugin_failing_sample plugins/samples/failing_sample.cpp ${CMAKE_BINARY_DIR}/dist/Plugins FailingSample)
 # The tests' variants go to tools/plugins; tests copy the ones they need.
 set(VSHELL_TEST_PLUGINS "")
-foreach(variant "recorder" "noinfo;TP_NO_GETINFO" "noinit;TP_NO_INIT" "initfail;TP_INIT_FAILS" "faultinit;TP_INIT_FAULTS")
+foreach(variant "recorder" "noinfo;TP_NO_GETINFO" "noinit;TP_NO_INIT" "initfail;TP_INIT_FAILS" "faultinit;TP_INIT_FAULTS" "overflowinit;TP_INIT_OVERFLOWS")
   list(POP_FRONT variant name)
   vshell_plugin(testplugin_${name} tests/integration/plugins/testplugin.cpp ${CMAKE_BINARY_DIR}/tools/plugins ${name} ${variant})
   list(APPEND VSHELL_TEST_PLUGINS testplugin_${name})

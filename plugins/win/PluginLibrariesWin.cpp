@@ -41,6 +41,9 @@ void RecordFault(const EXCEPTION_RECORD* rec) {
 
 void InvokeFunction(void* p) { (*static_cast<const std::function<void()>*>(p))(); }
 
+// The stack kept for handling a plug-in's stack overflow.
+constexpr ULONG kOverflowStackGuarantee = 64 * 1024;
+
 } // namespace
 
 #if defined(__x86_64__)
@@ -203,6 +206,19 @@ void* TWinPluginLibraries::Find(void* module, const char* name) {
 std::wstring TWinPluginLibraries::ErrorText(unsigned long code) { return SystemErrorMessage(code); }
 
 std::optional<std::wstring> TWinPluginLibraries::Guard(const std::function<void()>& call) {
+  // A plug-in's stack overflow is handled on what is left of the stack.
+  // Room for that is kept below the guard page once per thread: without it
+  // the handling runs off the stack's end, which ends the process. Under
+  // Wine the main thread's stack is committed whole with its only guard
+  // page at the very bottom, so the guard is put back above the kept room
+  // here too.
+  static thread_local bool armed = false;
+  if (!armed) {
+    ULONG size = kOverflowStackGuarantee;
+    SetThreadStackGuarantee(&size);
+    _resetstkoflw();
+    armed = true;
+  }
   if (!vshell_guarded_invoke(&InvokeFunction, const_cast<std::function<void()>*>(&call))) return std::nullopt;
   // A stack overflow used up the guard page; put it back for the next one.
   if (g_fault.Code == EXCEPTION_STACK_OVERFLOW) _resetstkoflw();

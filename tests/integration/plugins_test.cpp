@@ -1,5 +1,6 @@
-// The plug-in loader against real libraries: the test is the host. The test
-// plug-ins (tests/integration/plugins) append every call the host makes to
+// The plug-in loader against real libraries: the test is the host; and the
+// shell loading plug-ins that overflow the stack. The test plug-ins
+// (tests/integration/plugins) append every call the host makes to
 // "<library>.calls".
 #include <gtest/gtest.h>
 
@@ -80,6 +81,23 @@ TEST_F(PluginLoader, AFaultInsideAPluginIsReportedAndThePluginUnloaded) {
   for (int i = 0; i < 3; ++i) EXPECT_NE(ErrorOf([&] { m.LoadPlugin(Path(L"faultinit")); }), L"(no error)");
 }
 
+TEST_F(PluginLoader, EveryStackOverflowInsideAPluginIsCaught) {
+  // Each overflow uses up the stack's guard page; the next one is caught only
+  // when it was put back (without, the process ends at the second).
+  ASSERT_TRUE(CopyFileW(JoinPath(ToolsDir(), L"plugins\\overflowinit.plg").c_str(), Path(L"deep").c_str(), FALSE));
+  TPluginManager m(libs_, Folder());
+  for (int i = 0; i < 3; ++i) {
+    const std::wstring text = ErrorOf([&] { m.LoadPlugin(Path(L"deep")); });
+    EXPECT_EQ(text.rfind(L"Stack overflow (code C00000FD) at address ", 0), 0u) << text;
+    EXPECT_NE(text.find(L"in module 'deep.plg'"), std::wstring::npos) << text;
+  }
+  EXPECT_TRUE(m.PluginList().empty());
+  // The host goes on as before.
+  ASSERT_TRUE(m.LoadPlugin(Path(L"recorder")));
+  m.PluginMenuClick(L"recorder", 7);
+  EXPECT_EQ(Calls(L"recorder").back(), L"Action 7 514");
+}
+
 TEST_F(PluginLoader, MenuClicksAndTheCallbackThroughRealLibraries) {
   TPluginManager m(libs_, Folder());
   TPluginDetails info;
@@ -109,4 +127,40 @@ TEST_F(PluginLoader, MenuClicksAndTheCallbackThroughRealLibraries) {
   m.UnloadAllPlugins();
   EXPECT_EQ(Calls(L"recorder").back(), L"Done");
   EXPECT_EQ(GetModuleHandleW(Path(L"recorder").c_str()), nullptr) << "a cleanly unloaded library is released";
+}
+
+namespace {
+
+// The shell's message window that reports a plug-in's failure to load with
+// a text starting with text.
+bool LoadErrorShown(DWORD pid, const std::wstring& plugin, const std::wstring& text) {
+  for (HWND w : FindTopWindows(TWindowFilter{L"TfrmShowMessTransp", std::nullopt, false, pid, true}))
+    if (FindChildByTextPrefix(w, L"Error plugin '" + plugin + L"' loading ...") && FindChildByTextPrefix(w, text))
+      return true;
+  return false;
+}
+
+} // namespace
+
+TEST(PluginsInTheShell, EveryStackOverflowIsReportedAndTheShellLives) {
+  // Two plug-ins whose Init overflows the stack, loaded one after the other
+  // at start; the second overflow needs the guard page the first used up.
+  TShellRun run;
+  for (const wchar_t* name : {L"deep1", L"deep2"}) {
+    ASSERT_TRUE(run.SeedCopy(JoinPath(ToolsDir(), L"plugins\\overflowinit.plg"), std::wstring(L"Plugins\\") + name + L".plg"));
+    ASSERT_TRUE(run.SeedIni(L"Plugins", std::wstring(name) + L".plg", L"1"));
+  }
+  ASSERT_TRUE(run.Start());
+  const bool made = run.WaitForFormsMade(30000);
+  ASSERT_TRUE(run.Process().Running()) << "the shell ended";
+  ASSERT_TRUE(made);
+  const DWORD pid = run.Process().Pid();
+  for (const wchar_t* name : {L"deep1", L"deep2"}) {
+    EXPECT_TRUE(WaitFor([&] { return LoadErrorShown(pid, name, L"Stack overflow"); }, 10000)) << name;
+    const auto calls = ReadAnsiLines(run.PathOf(std::wstring(L"Plugins\\") + name + L".plg.calls"));
+    EXPECT_EQ(calls, (std::vector<std::wstring>{L"FreeMemory 1", L"FreeMemory 1", L"Init", L"Done"})) << name;
+  }
+  SaveScreenshot();
+  EXPECT_TRUE(SendWithTimeout(run.Taskbar(), WM_NULL).has_value()) << "the shell answers";
+  EXPECT_TRUE(run.Stop()) << "the shell ends normally";
 }

@@ -4,6 +4,7 @@
 //   TP_NO_INIT       lacks Init
 //   TP_INIT_FAILS    Init returns 0; GetLastError says why
 //   TP_INIT_FAULTS   Init reads address 0
+//   TP_INIT_OVERFLOWS Init recurses until the stack overflows
 // Its name is its file name without ".plg", and every call is appended as a
 // line to "<library path>.calls", so tests see what the shell called.
 //
@@ -50,6 +51,16 @@ int ReadZero() {
   return *p;
 }
 
+// Every call keeps a kilobyte of its own on the stack, and the sum after the
+// call keeps the compiler from turning the recursion into a loop; it never
+// ends, but the compiler is not told so.
+volatile bool g_deeper = true;
+[[maybe_unused]] __attribute__((noinline)) int Recurse(int depth) {
+  volatile char block[1024];
+  block[0] = char(depth);
+  return (g_deeper ? Recurse(depth + 1) : 0) + block[0];
+}
+
 } // namespace
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
@@ -81,6 +92,9 @@ EXPORT uint8_t VPLUGIN_CALL Init(TPluginInitRec* rec) {
 #if defined(TP_INIT_FAULTS)
   (void)rec;
   return uint8_t(ReadZero());
+#elif defined(TP_INIT_OVERFLOWS)
+  (void)rec;
+  return uint8_t(Recurse(0));
 #elif defined(TP_INIT_FAILS)
   (void)rec;
   return 0;

@@ -4,10 +4,11 @@
 // the file starts with the UTF-8 byte order mark), read and changed by a
 // parser of our own. A change that the ANSI code page cannot hold (a desktop
 // tile named in another script) turns the file into UTF-8 with the mark for
-// good; a file that needs nothing beyond ANSI stays ANSI. Every TIniFile call opens the file, reads (and, for a
-// change, rewrites) it whole and closes it, so there is no cached
-// configuration that could go stale between callers or programs. A rewrite
-// replaces the file in one step (IFileStore::Replace).
+// good; a file that needs nothing beyond ANSI stays ANSI. Every TIniFile
+// call opens the file, reads (and, for a change, rewrites) it whole and
+// closes it, so there is no cached configuration that could go stale between
+// callers or programs. A rewrite replaces the file in one step
+// (IFileStore::Replace).
 //
 // Syntax as this parser reads it:
 // - Section and key names compare without regard to case; spaces and tabs

@@ -153,7 +153,7 @@ TEST(PluginsInTheShell, EveryStackOverflowIsReportedAndTheShellLives) {
   ASSERT_TRUE(run.Start());
   const bool made = run.WaitForFormsMade(30000);
   ASSERT_TRUE(run.Process().Running()) << "the shell ended";
-  ASSERT_TRUE(made);
+  ASSERT_TRUE(made) << "the shell's window thread stopped during its start";
   const DWORD pid = run.Process().Pid();
   for (const wchar_t* name : {L"deep1", L"deep2"}) {
     EXPECT_TRUE(WaitFor([&] { return LoadErrorShown(pid, name, L"Stack overflow"); }, 10000)) << name;
